@@ -1,0 +1,83 @@
+#pragma once
+// The module descriptor: how a loadable module declares the libraries it
+// exports and the functions it imports. A module is a shared object built with
+// hidden visibility whose only exported symbol is zvModuleDescriptor().
+//
+// Export headers (pixmora.h, kernel.h, ...) list a library's functions once,
+// as an X-macro: X(context, nid, returnType, name, (parameters)). From that
+// list a module builds its export table (ZV_EXPORT_ENTRY) or, as an importer,
+// one function-pointer slot per function, named as the function so callers
+// write plain calls (ZV_IMPORT_SLOT), and its import table (ZV_IMPORT_ENTRY).
+#include <cstdint>
+
+extern "C" {
+
+typedef void (*ZvFunction)(void);
+
+struct ZvExport {
+    uint32_t nid;
+    ZvFunction function;
+};
+
+struct ZvLibrary {
+    const char* name;
+    const ZvExport* exports;
+    int exportCount;
+};
+
+struct ZvImport {
+    const char* library;
+    uint32_t nid;
+    ZvFunction* slot;  // filled by the loader when the library appears
+};
+
+constexpr uint32_t kZvModuleDescriptorVersion = 1;
+
+struct ZvModuleDescriptor {
+    uint32_t version;  // kZvModuleDescriptorVersion
+    const char* name;  // module name, for messages
+    const ZvLibrary* libraries;
+    int libraryCount;
+    const ZvImport* imports;
+    int importCount;
+    // The module's start entry: runs once after loading, with the module
+    // arguments; creates the module's threads. Null when there is none.
+    int (*start)(uint32_t argumentLength, void* argument);
+};
+
+// Name of the one symbol a module exports.
+#define ZV_MODULE_DESCRIPTOR_SYMBOL "zvModuleDescriptor"
+typedef const ZvModuleDescriptor* (*ZvModuleDescriptorFunction)(void);
+
+// Called through an import slot that no library has filled: prints
+// "unresolved import: library <name>, NID 0x<nid>" and stops the run. Lives in
+// the platform.
+[[noreturn]] void zvStopOnUnresolvedImport(const char* library, uint32_t nid);
+}
+
+namespace zv {
+
+template <typename Signature>
+struct UnresolvedImport;
+
+// The slot's value before the loader fills it: stops with the library and NID.
+template <typename Result, typename... Arguments>
+struct UnresolvedImport<Result(Arguments...)> {
+    template <const char* Library, uint32_t Nid>
+    static Result call(Arguments...) {
+        zvStopOnUnresolvedImport(Library, Nid);
+    }
+};
+
+}  // namespace zv
+
+#define ZV_MODULE_EXPORT extern "C" __attribute__((visibility("default")))
+
+// For an X-macro list with the library name as context:
+#define ZV_EXPORT_ENTRY(library, nid, result, name, parameters) {nid, reinterpret_cast<ZvFunction>(&name)},
+#define ZV_IMPORT_SLOT(library, nid, result, name, parameters) \
+    result(*name) parameters = &zv::UnresolvedImport<result parameters>::template call<library, nid>;
+#define ZV_IMPORT_SLOT_DECLARATION(library, nid, result, name, parameters) extern result(*name) parameters;
+#define ZV_IMPORT_ENTRY(library, nid, result, name, parameters) \
+    {library, nid, reinterpret_cast<ZvFunction*>(&name)},
+#define ZV_FUNCTION_DECLARATION(library, nid, result, name, parameters) result name parameters;

@@ -1,0 +1,60 @@
+#include <cstdint>
+#include <cstring>
+
+#include "platform/BitmapFont8x8.h"
+#include "platform/Display.h"
+#include "platform/debugscreen.h"
+#include "platform/display.h"
+
+namespace {
+
+constexpr int kRowPixels = 512;
+constexpr int kGlyphSize = 8;
+
+struct DebugScreen {
+    int column = 0;
+    int row = 0;
+    uint32_t colour = 0xFFFFFFFF;
+};
+
+DebugScreen g_screen;
+
+uint32_t* frame() { return reinterpret_cast<uint32_t*>(zv::vramBase()); }
+
+void drawGlyph(uint8_t code) {
+    const uint8_t* glyph = &kBitmapFont8x8[code * kGlyphSize];
+    uint32_t* origin = frame() + g_screen.row * kGlyphSize * kRowPixels + g_screen.column * kGlyphSize;
+    for (int r = 0; r < kGlyphSize; ++r)
+        for (int c = 0; c < kGlyphSize; ++c)
+            if (glyph[r] & (0x80 >> c)) origin[r * kRowPixels + c] = g_screen.colour;
+}
+
+void newLine() {
+    g_screen.column = 0;
+    g_screen.row = (g_screen.row + 1) % (zv::kScreenHeight / kGlyphSize);
+}
+
+}  // namespace
+
+extern "C" {
+
+void debugScreenInit(void) {
+    std::memset(zv::vramBase(), 0, size_t(kRowPixels) * zv::kScreenHeight * 4);
+    sceDisplaySetMode(0, zv::kScreenWidth, zv::kScreenHeight);
+    sceDisplaySetFrameBuf(zv::vramBase(), kRowPixels, kDisplayPixelFormat8888, kDisplaySyncImmediate);
+    g_screen = DebugScreen();
+}
+
+void debugScreenPrint(const char* text) {
+    for (; *text; ++text) {
+        if (*text == '\n') {
+            newLine();
+            continue;
+        }
+        drawGlyph(uint8_t(*text));
+        if (++g_screen.column == zv::kScreenWidth / kGlyphSize) newLine();
+    }
+}
+
+void debugScreenSetTextColour(unsigned colour) { g_screen.colour = colour; }
+}

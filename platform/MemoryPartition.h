@@ -1,0 +1,70 @@
+#pragma once
+// The user memory partition: a fixed arena carved into named blocks.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace zv {
+
+struct MemoryBlockInfo {
+    int id;
+    std::string name;
+    uint32_t size;  // bytes the caller asked for
+    void* address;  // head of the block
+};
+
+class MemoryPartition {
+public:
+    static constexpr size_t kDefaultArenaBytes = 24u * 1024 * 1024;
+    static constexpr size_t kAlignment = 64;  // heads and sizes are multiples of this
+    // Bytes kept unused behind every block; poisoned under AddressSanitizer so
+    // that writing past the end of a block is reported like a heap overflow.
+    static constexpr size_t kRedZoneBytes = 64;
+
+    // The partition every sce* call uses.
+    static MemoryPartition& user();
+
+    explicit MemoryPartition(size_t arenaBytes = kDefaultArenaBytes);
+    ~MemoryPartition();
+    MemoryPartition(const MemoryPartition&) = delete;
+    MemoryPartition& operator=(const MemoryPartition&) = delete;
+
+    // Returns a block id (> 0) or a negative MemoryError.
+    int allocate(const char* name, int placement, uint32_t size);
+    int free(int id);
+    void* headAddress(int id) const;
+
+    // Frees every block and gives the arena a new size. Used by tests and at
+    // start-up, never while a block is in use.
+    void reset(size_t arenaBytes);
+
+    std::vector<MemoryBlockInfo> liveBlocks() const;  // ordered by address
+    size_t arenaBytes() const { return m_arenaBytes; }
+    size_t bytesInUse() const;
+    size_t peakBytesInUse() const;
+
+private:
+    struct Block {
+        int id;
+        std::string name;
+        uint32_t requested;
+        size_t offset;
+        size_t span;  // requested rounded up, plus the red zone
+    };
+
+    void poisonAll();
+    size_t findRange(size_t span, int placement) const;
+
+    mutable std::mutex m_mutex;
+    size_t m_arenaBytes = 0;
+    std::unique_ptr<uint8_t[], void (*)(uint8_t*)> m_arena{nullptr, nullptr};
+    std::vector<Block> m_blocks;  // ordered by offset
+    int m_nextId = 1;
+    size_t m_inUse = 0;
+    size_t m_peak = 0;
+};
+
+}  // namespace zv

@@ -1,0 +1,15 @@
+#pragma once
+// The debug text screen: a 480 x 272, 32-bit screen at the start of video
+// memory with 512-pixel rows, and a text printer in the 8 x 8 bitmap font.
+
+extern "C" {
+
+// Clears the 512 x 272 pixels at video-memory offset 0 to black, shows them at
+// once and puts the text cursor at the top left.
+void debugScreenInit(void);
+// Prints text at the cursor in the current colour (white after init); a
+// newline starts the next 8-pixel line. Text past the right edge wraps.
+void debugScreenPrint(const char* text);
+// Colour of the text printed next, 0xAABBGGRR.
+void debugScreenSetTextColour(unsigned colour);
+}
