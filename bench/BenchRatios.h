@@ -1,0 +1,46 @@
+#pragma once
+// A benchmark main that also prints, for named pairs, the ratio of their mean
+// real times ("subject / reference"), so every run shows how far a piece of
+// the system is from its reference.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zv::bench {
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                m_realTime[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void printRatios(const std::vector<std::pair<std::string, std::string>>& pairs) const {
+        std::printf("\nRatios (mean real time, subject / reference):\n");
+        for (const auto& [subject, reference] : pairs) {
+            auto s = m_realTime.find(subject), r = m_realTime.find(reference);
+            if (s == m_realTime.end() || r == m_realTime.end() || r->second <= 0) continue;
+            std::printf("  %-48s / %-32s %6.2fx\n", subject.c_str(), reference.c_str(), s->second / r->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> m_realTime;
+};
+
+inline int runWithRatios(int argc, char** argv, const std::vector<std::pair<std::string, std::string>>& pairs) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios(pairs);
+    benchmark::Shutdown();
+    return 0;
+}
+
+}  // namespace zv::bench

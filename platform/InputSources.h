@@ -1,0 +1,54 @@
+#pragma once
+// What the back ends (window or script) supply to the platform, and what the
+// platform hands back to them. One interface each, so the deliverables never
+// know which back end runs.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/Display.h"
+
+namespace zv {
+
+struct ControllerState {
+    uint32_t buttons = 0;  // CtrlButton bits
+    uint8_t stickX = 128;
+    uint8_t stickY = 128;
+    bool operator==(const ControllerState&) const = default;
+};
+
+// Supplies the controller state latched at each vertical blank.
+class ControllerSource {
+public:
+    virtual ~ControllerSource() = default;
+    // Called once per vblank, in order, on a scheduler hand-off; `vblank` is
+    // the vblank's number (1 for the first one at 16,683 us).
+    virtual ControllerState sample(uint64_t vblank) = 0;
+};
+
+// Typing for the on-screen keyboard from outside its key grid: keys typed on
+// the PC keyboard in a window, texts queued by a script.
+struct KeyboardEvent {
+    enum class Kind { Character, Backspace, ReplaceText, Accept, Cancel };
+    Kind kind = Kind::Character;
+    char16_t character = 0;  // Character
+    std::u16string text;     // ReplaceText: the whole text typed so far
+};
+
+class KeyboardTextSource {
+public:
+    virtual ~KeyboardTextSource() = default;
+    // Polled on every keyboard update while the keyboard shows; returns the
+    // next event, if any.
+    virtual std::optional<KeyboardEvent> nextEvent() = 0;
+};
+
+// Receives a copy of the shown frame at every vertical blank, taken while the
+// scheduler holds the CPU.
+class FrameSink {
+public:
+    virtual ~FrameSink() = default;
+    virtual void presentFrame(const Frame& frame, uint64_t vblank) = 0;
+};
+
+}  // namespace zv

@@ -1,0 +1,42 @@
+#pragma once
+// The controller: buttons and the analog stick, sampled at every vertical blank.
+#include <cstdint>
+
+extern "C" {
+
+enum CtrlButton : uint32_t {
+    kCtrlSelect = 0x000001,
+    kCtrlStart = 0x000008,
+    kCtrlUp = 0x000010,
+    kCtrlRight = 0x000020,
+    kCtrlDown = 0x000040,
+    kCtrlLeft = 0x000080,
+    kCtrlLeftTrigger = 0x000100,
+    kCtrlRightTrigger = 0x000200,
+    kCtrlTriangle = 0x001000,
+    kCtrlCircle = 0x002000,
+    kCtrlCross = 0x004000,
+    kCtrlSquare = 0x008000,
+    kCtrlHome = 0x010000,
+};
+
+enum CtrlMode { kCtrlModeDigital = 0, kCtrlModeAnalog = 1 };
+
+// One sample. The stick bytes are 128 at rest (0 left/up, 255 right/down);
+// in digital mode they read 128.
+struct CtrlData {
+    uint32_t timestamp;  // microseconds of the virtual clock, low 32 bits
+    uint32_t buttons;    // CtrlButton bits, set while held
+    uint8_t stickX;
+    uint8_t stickY;
+    uint8_t reserved[6];
+};
+
+int sceCtrlSetSamplingCycle(int cycle);
+int sceCtrlSetSamplingMode(int mode);
+// Blocks until the next sample (the first vblank strictly after now) and
+// returns it in data[0..count-1]. Returns the count read.
+int sceCtrlReadBufferPositive(CtrlData* data, int count);
+// Returns at once the latest sample with every button bit inverted.
+int sceCtrlPeekBufferNegative(CtrlData* data, int count);
+}

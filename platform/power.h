@@ -1,0 +1,13 @@
+#pragma once
+// Power services.
+
+extern "C" {
+
+// Records the requested clock frequencies (MHz). Returns 0.
+int scePowerSetClockFrequency(int pllFrequency, int cpuFrequency, int busFrequency);
+// Suspends: the screen goes black until a button is pressed, then the run
+// goes on. Returns 0.
+int scePowerRequestSuspend(void);
+// Standby: ends the run cleanly. Does not return.
+int scePowerRequestStandby(void);
+}
