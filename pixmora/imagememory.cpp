@@ -1,0 +1,67 @@
+#include "pixmora/imagememory.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/memory.h"
+
+namespace pixmora {
+
+namespace {
+constexpr size_t kPixelAlignment = 16;
+}
+
+int32_t roundUpPow2(int32_t n) {
+    // Count the bits of n, take 1 shifted by that count, halve it when it is
+    // 2n (n was a power of two).
+    int bits = 0;
+    for (uint32_t rest = uint32_t(n); rest; rest >>= 1) ++bits;
+    int64_t power = int64_t(1) << bits;
+    return int32_t(power == 2 * int64_t(n) ? power / 2 : power);
+}
+
+size_t pixelBufferBytes(int64_t textureWidth, int64_t textureHeight) {
+    if (textureWidth <= 0 || textureHeight <= 0) return 0;
+    uint64_t bytes = uint64_t(textureWidth) * uint64_t(textureHeight) * 4;
+    return bytes > kMaxPixelBufferBytes ? 0 : size_t(bytes);
+}
+
+bool initImageRecord(PxImage* image, int width, int height) {
+    if (width < 0 || height < 0 || width > INT16_MAX || height > INT16_MAX) return false;
+    int32_t textureWidth = roundUpPow2(width), textureHeight = roundUpPow2(height);
+    if (pixelBufferBytes(textureWidth, textureHeight) == 0) return false;
+    image->swizzled = 0;
+    image->width = int16_t(width);
+    image->height = int16_t(height);
+    image->textureWidth = textureWidth;
+    image->textureHeight = textureHeight;
+    image->pixels = nullptr;
+    image->alpha = 255;
+    image->keyCount = 0;
+    image->keys = nullptr;
+    image->recordBlock = 0;
+    image->pixelBlock = 0;
+    return true;
+}
+
+size_t imageBufferBytes(const PxImage* image) { return pixelBufferBytes(image->textureWidth, image->textureHeight); }
+
+uint32_t* allocateHeapPixels(size_t bytes) {
+    if (bytes == 0) return nullptr;
+    size_t rounded = (bytes + kPixelAlignment - 1) / kPixelAlignment * kPixelAlignment;
+    return static_cast<uint32_t*>(std::aligned_alloc(kPixelAlignment, rounded));
+}
+
+void freeHeapPixels(uint32_t* pixels) { std::free(pixels); }
+
+SharedBlock allocateSharedBlock(const char* name, size_t bytes) {
+    SharedBlock block;
+    if (bytes > UINT32_MAX) return block;
+    block.id = sceKernelAllocPartitionMemory(kUserPartition, name, kMemoryLowestAddress, uint32_t(bytes), nullptr);
+    if (block.id > 0) block.address = sceKernelGetBlockHeadAddr(block.id);
+    return block;
+}
+
+void freeSharedBlock(int id) { sceKernelFreePartitionMemory(id); }
+
+}  // namespace pixmora

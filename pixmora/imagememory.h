@@ -1,0 +1,52 @@
+#pragma once
+// Memory of images: the texture-size rule, pixel buffers on the heap and in
+// named blocks of the user partition, and record set-up. Shared by the image
+// creators, the file loaders, the swizzlers and the glyph sets.
+#include <cstddef>
+#include <cstdint>
+
+#include "pixmora.h"
+
+namespace pixmora {
+
+// The user partition, where shared records and pixels live.
+constexpr int kUserPartition = 2;
+
+// The largest pixel buffer an image may have: the console's whole user
+// memory. A larger one is refused before anything is allocated (a 32767 x
+// 32767 picture would need 4 GiB).
+constexpr size_t kMaxPixelBufferBytes = 24u * 1024 * 1024;
+
+// The smallest power of two not below n; 1 for 0. Defined for 0..32767, the
+// sizes a PxImage can hold (32767 gives 32768).
+int32_t roundUpPow2(int32_t n);
+
+// Bytes of a buffer of textureWidth x textureHeight pixels, computed in 64
+// bits; 0 when it exceeds kMaxPixelBufferBytes or a size is not positive.
+size_t pixelBufferBytes(int64_t textureWidth, int64_t textureHeight);
+
+// Fills the size fields and the defaults of a new record: swizzled 0,
+// alpha 255, no keys, the texture sizes by the power-of-two rule. Returns
+// false (record untouched) for a negative size or a buffer that is too large.
+bool initImageRecord(PxImage* image, int width, int height);
+// Bytes of the record's pixel buffer.
+size_t imageBufferBytes(const PxImage* image);
+
+// A 16-byte aligned heap buffer, or null. Not cleared.
+uint32_t* allocateHeapPixels(size_t bytes);
+void freeHeapPixels(uint32_t* pixels);
+
+// A named block of the user partition, lowest free address first.
+struct SharedBlock {
+    int id = -1;              // negative when the block could not be had
+    void* address = nullptr;  // 16-byte aligned head
+    explicit operator bool() const { return id > 0 && address; }
+};
+SharedBlock allocateSharedBlock(const char* name, size_t bytes);
+void freeSharedBlock(int id);
+
+// The pixel block's name for a shared record named `name`: the same string
+// without its first character (empty for a one-character name).
+inline const char* pixelBlockName(const char* name) { return name[0] ? name + 1 : name; }
+
+}  // namespace pixmora
