@@ -1,18 +1,12 @@
 // zorvel: the one program a user runs. It stands in for the console's
-// start-up module.
-//
-// FIXME: first cut. It loads Pixmora, initialises it and writes the first
-// shown frame as a PNG. The module loader, the Kernel library and the run
-// modes replace it.
-#include <dlfcn.h>
-
+// start-up module: it loads the deliverables, offers them the Kernel library
+// and runs the session on a back end.
 #include <cstdio>
-#include <cstring>
 #include <string>
+#include <vector>
 
-#include "kernel/module.h"
-#include "platform/Display.h"
-#include "platform/display.h"
+#include "kernel/CommandLine.h"
+#include "kernel/Runner.h"
 
 #ifndef ZORVEL_DEFAULT_ROOT
 #define ZORVEL_DEFAULT_ROOT "."
@@ -20,49 +14,20 @@
 
 namespace {
 
-ZvFunction findExport(const ZvModuleDescriptor* module, const char* library, uint32_t nid) {
-    for (int l = 0; l < module->libraryCount; ++l) {
-        if (std::strcmp(module->libraries[l].name, library) != 0) continue;
-        for (int e = 0; e < module->libraries[l].exportCount; ++e)
-            if (module->libraries[l].exports[e].nid == nid) return module->libraries[l].exports[e].function;
-    }
-    return nullptr;
-}
+constexpr int kBadOptionStatus = 2;
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string root = ZORVEL_DEFAULT_ROOT;
-    std::string output = "zorvel-frame.png";
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--root") && i + 1 < argc) root = argv[++i];
-        else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) output = argv[++i];
-        else {
-            std::fprintf(stderr, "usage: zorvel [--root DIR] [--screenshot FILE.png]\n");
-            return 2;
-        }
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    zv::Result<zv::CommandLine::Parsed> parsed = zv::CommandLine::parse(arguments, ZORVEL_DEFAULT_ROOT);
+    if (!parsed) {
+        std::fprintf(stderr, "zorvel: %s\n", parsed.error().c_str());
+        return kBadOptionStatus;
     }
-    std::string path = root + "/usr/lib/zorvel/pixmora.so";
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        std::fprintf(stderr, "zorvel: cannot load %s: %s\n", path.c_str(), dlerror());
-        return 1;
+    if (parsed.value().helpRequested) {
+        std::fputs(zv::CommandLine::helpText(ZORVEL_DEFAULT_ROOT).c_str(), stdout);
+        return 0;
     }
-    auto descriptor = reinterpret_cast<ZvModuleDescriptorFunction>(dlsym(handle, ZV_MODULE_DESCRIPTOR_SYMBOL));
-    const ZvModuleDescriptor* module = descriptor ? descriptor() : nullptr;
-    auto init = module ? reinterpret_cast<int (*)()>(findExport(module, "Pixmora", 0xA817F4A9)) : nullptr;
-    if (!init) {
-        std::fprintf(stderr, "zorvel: %s is not the Pixmora module\n", path.c_str());
-        return 1;
-    }
-    module->start(0, nullptr);
-    init();
-    sceDisplayWaitVblankStart();
-    std::string error;
-    if (!zv::writeFramePng(zv::Display::instance().capture(), output, &error)) {
-        std::fprintf(stderr, "zorvel: %s\n", error.c_str());
-        return 1;
-    }
-    std::printf("zorvel: the first frame is in %s\n", output.c_str());
-    return 0;
+    return zv::Runner(parsed.value().options).run();
 }

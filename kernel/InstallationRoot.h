@@ -1,0 +1,34 @@
+#pragma once
+// The installation tree's root directory and the one rule that turns a path
+// of the tree into a file name.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "kernel/Result.h"
+
+namespace zv {
+
+class InstallationRoot {
+public:
+    // The root as an absolute path with symbolic links resolved. Fails when
+    // `directory` does not exist or is not a directory.
+    static Result<InstallationRoot> create(const std::filesystem::path& directory);
+
+    // Absolute, without a trailing "/": empty for the file system's root, so
+    // that "<root>/<path>" always names a file of the tree.
+    const std::string& text() const { return m_text; }
+
+    // The file named by `path`: relative paths are taken under the root, and
+    // absolute ones are accepted only inside it. Null when the path, once "."
+    // and ".." are applied (without following links: a link inside the tree
+    // belongs to the installation), leaves the root or names the root itself.
+    std::optional<std::filesystem::path> resolve(const std::string& path) const;
+
+private:
+    explicit InstallationRoot(std::string text) : m_text(std::move(text)) {}
+
+    std::string m_text;
+};
+
+}  // namespace zv

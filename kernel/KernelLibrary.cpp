@@ -1,0 +1,191 @@
+#include "kernel/KernelLibrary.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cassert>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+
+#include "kernel/PixmoraImports.h"
+#include "kernel/kernel.h"
+#include "platform/MemoryPartition.h"
+
+namespace zv {
+
+namespace {
+
+constexpr char kDefaultFontPath[] = "usr/share/fonts/default.ttf";
+constexpr char kDefaultCursorDirectory[] = "skin/cursors/default";
+constexpr char kArrowFile[] = "arrow.png";
+constexpr int16_t kPointerStartX = 240;
+constexpr int16_t kPointerStartY = 136;
+
+// The stand-in for an image that cannot be loaded: a checker that nobody
+// mistakes for art.
+constexpr int16_t kPlaceholderSize = 16;
+constexpr int kPlaceholderCell = 4;
+constexpr uint32_t kPlaceholderMagenta = 0xFFFF00FF;
+constexpr uint32_t kPlaceholderBlack = 0xFF000000;
+
+// Pixmora keeps a font's whole file in the partition, beside its record.
+constexpr uintmax_t kFontRecordAllowance = 4096;
+
+KernelLibrary* g_current = nullptr;
+
+const ZvExport kExports[] = {KERNEL_EXPORTS(ZV_EXPORT_ENTRY, kKernelLibrary)};
+const ZvLibrary kLibraries[] = {{kKernelLibrary, kExports, int(sizeof kExports / sizeof kExports[0])}};
+
+// Why a file of the tree cannot be read at all, or empty when it can.
+std::string whyNotReadable(const std::optional<std::filesystem::path>& file) {
+    if (!file) return "the path leaves the installation root";
+    std::error_code error;
+    if (!std::filesystem::exists(*file, error)) return "no such file";
+    if (!std::filesystem::is_regular_file(*file, error)) return "not a file";
+    return {};
+}
+
+void reportUnloadable(const char* kind, const std::string& path, const std::optional<std::filesystem::path>& file,
+                      const std::string& reason, const char* fallback) {
+    if (file)
+        std::fprintf(stderr, "zorvel: %s \"%s\" (%s): %s; %s\n", kind, path.c_str(), file->c_str(), reason.c_str(),
+                     fallback);
+    else
+        std::fprintf(stderr, "zorvel: %s \"%s\": %s; %s\n", kind, path.c_str(), reason.c_str(), fallback);
+}
+
+}  // namespace
+
+KernelLibrary::KernelLibrary(InstallationRoot root, KernelSettings settings, KernelHost& host)
+    : m_root(std::move(root)), m_settings(std::move(settings)), m_host(host) {
+    assert(!g_current && "one Kernel library at a time");
+    g_current = this;
+    std::snprintf(m_pointer.cursorDir, sizeof m_pointer.cursorDir, "%s", kDefaultCursorDirectory);
+    m_pointer.x = kPointerStartX;
+    m_pointer.y = kPointerStartY;
+    FT_Library freeType = nullptr;
+    if (FT_Init_FreeType(&freeType) == 0) m_freeType.reset(freeType);
+}
+
+KernelLibrary::~KernelLibrary() { g_current = nullptr; }
+
+void KernelLibrary::FreeTypeDeleter::operator()(FT_LibraryRec_* library) const { FT_Done_FreeType(library); }
+
+const ZvModuleDescriptor& KernelLibrary::descriptor() {
+    static const ZvModuleDescriptor descriptor = {
+        kZvModuleDescriptorVersion, kKernelLibrary, kLibraries, 1,
+        px::importTable().data(),   int(px::importTable().size()), nullptr,
+    };
+    return descriptor;
+}
+
+KernelLibrary& KernelLibrary::current() {
+    assert(g_current && "a Kernel function was called without a Kernel library");
+    return *g_current;
+}
+
+// Every load gets a block name of its own: the record's block takes the whole
+// name, the data's block the name without its first character.
+std::string KernelLibrary::nextBlockName(const char* kind) {
+    char name[32];
+    std::snprintf(name, sizeof name, "K%s%u", kind, ++m_loads);
+    return name;
+}
+
+PxImage* KernelLibrary::loadImage(const char* path) {
+    std::string relative = path ? path : "";
+    std::optional<std::filesystem::path> file = m_root.resolve(relative);
+    std::string reason = whyNotReadable(file);
+    if (reason.empty()) {
+        if (PxImage* image = px::pxLoadSharedImage(file->c_str(), nextBlockName("image").c_str())) return image;
+        reason = "not an image this system reads (PNG, JPEG, 32-bit TGA)";
+    }
+    reportUnloadable("image", relative, file, reason, "showing a placeholder");
+    return placeholderImage();
+}
+
+// A fresh image each time: callers free what they get and may swizzle it.
+PxImage* KernelLibrary::placeholderImage() {
+    PxImage* image = px::pxNewSharedImage(kPlaceholderSize, kPlaceholderSize, 0, nextBlockName("placeholder").c_str());
+    if (!image) return nullptr;
+    for (int y = 0; y < kPlaceholderSize; ++y)
+        for (int x = 0; x < kPlaceholderSize; ++x)
+            image->pixels[y * image->textureWidth + x] =
+                (x / kPlaceholderCell + y / kPlaceholderCell) % 2 ? kPlaceholderBlack : kPlaceholderMagenta;
+    return image;
+}
+
+PxFont* KernelLibrary::loadFont(const char* path) {
+    std::string relative = path ? path : "";
+    std::optional<std::filesystem::path> file = m_root.resolve(relative);
+    std::string reason = loadableFontProblem(file);
+    if (reason.empty()) {
+        if (PxFont* font = px::pxLoadSharedFont(file->c_str(), nextBlockName("font").c_str())) return font;
+        reason = "Pixmora could not load it";
+    }
+    bool isDefault = file && file == m_root.resolve(kDefaultFontPath);
+    reportUnloadable("font", relative, file, reason, isDefault ? "no font" : "using the default font");
+    return isDefault ? nullptr : loadFont(kDefaultFontPath);
+}
+
+// Pixmora stops the calling thread for good on a file FreeType cannot open or
+// one too large for the partition, so a file of the tree is tried here first.
+std::string KernelLibrary::loadableFontProblem(const std::optional<std::filesystem::path>& file) {
+    if (std::string reason = whyNotReadable(file); !reason.empty()) return reason;
+    if (!m_freeType) return "FreeType is not available";
+    FT_Face face = nullptr;
+    if (FT_New_Face(m_freeType.get(), file->c_str(), 0, &face) != 0) return "not a TrueType font";
+    FT_Done_Face(face);
+    std::error_code error;
+    uintmax_t bytes = std::filesystem::file_size(*file, error);
+    MemoryPartition& partition = MemoryPartition::user();
+    size_t free = partition.arenaBytes() - partition.bytesInUse();
+    if (error || bytes + kFontRecordAllowance > free) return "too large for the memory left";
+    return {};
+}
+
+OvPointer* KernelLibrary::pointer() {
+    if (!m_pointer.arrow) {
+        std::string arrow = std::string(m_pointer.cursorDir) + "/" + kArrowFile;
+        m_pointer.arrow = loadImage(arrow.c_str());
+    }
+    return &m_pointer;
+}
+
+int KernelLibrary::moduleReady() {
+    m_host.moduleReported();
+    return 0;
+}
+
+int KernelLibrary::launch(const char* path, uint32_t argumentLength, const void* argument, uint32_t options) {
+    std::string relative = path ? path : "";
+    if (options != 0) {
+        std::fprintf(stderr, "zorvel: cannot launch \"%s\": options 0x%X are not supported\n", relative.c_str(),
+                     unsigned(options));
+        return -1;
+    }
+    std::optional<std::filesystem::path> file = m_root.resolve(relative);
+    if (!file) {
+        std::fprintf(stderr, "zorvel: cannot launch \"%s\": the path leaves the installation root\n",
+                     relative.c_str());
+        return -1;
+    }
+    return m_host.launchModule(*file, argumentLength, argument);
+}
+
+}  // namespace zv
+
+using zv::KernelLibrary;
+
+const char* kernelGetRootDir(void) { return KernelLibrary::current().rootDir(); }
+const char* kernelGetLanguage(void) { return KernelLibrary::current().language(); }
+const char* kernelGetSkinName(void) { return KernelLibrary::current().skinName(); }
+PxImage* kernelLoadImage(const char* path) { return KernelLibrary::current().loadImage(path); }
+PxFont* kernelLoadFont(const char* path) { return KernelLibrary::current().loadFont(path); }
+OvPointer* kernelGetPointer(void) { return KernelLibrary::current().pointer(); }
+int kernelModuleReady(void) { return KernelLibrary::current().moduleReady(); }
+int kernelLaunch(const char* path, uint32_t argumentLength, const void* argument, uint32_t options) {
+    return KernelLibrary::current().launch(path, argumentLength, argument, options);
+}
+int kernelNoOperation(void) { return 0; }

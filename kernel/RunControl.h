@@ -1,0 +1,16 @@
+#pragma once
+// How a back end ends the run: at the end of its script, on its `quit`, when
+// its window closes, or on an error of its own.
+
+namespace zv {
+
+class RunControl {
+public:
+    virtual ~RunControl() = default;
+    // Ends the run with the given exit status. May be called from the
+    // platform's hand-offs (inside ControllerSource::sample or
+    // FrameSink::presentFrame) and from the main thread; the first call wins.
+    virtual void endRun(int exitStatus) = 0;
+};
+
+}  // namespace zv
