@@ -3,21 +3,44 @@
 // platform's input and output hooked to the back end, and the start-up
 // sequence on the first scheduled thread; the main thread serves the back
 // end until the run ends.
+#include <atomic>
+#include <memory>
+#include <optional>
+
+#include "kernel/Backend.h"
+#include "kernel/Result.h"
+#include "kernel/RunControl.h"
 #include "kernel/RunnerOptions.h"
+#include "kernel/Script.h"
+#include "kernel/Startup.h"
 
 namespace zv {
 
-class Runner {
+// Exit statuses of the program.
+constexpr int kRunFailedStatus = 1;
+constexpr int kBadInputStatus = 2;
+
+class Runner final : private RunControl {
 public:
     explicit Runner(RunnerOptions options) : m_options(std::move(options)) {}
 
     // Runs the session and returns the program's exit status: 0 for a run
-    // that ended normally, 1 for a failed run, 2 for a bad script. Messages go
-    // to stderr.
+    // that ended normally (script's end, quit, frame limit, the console's exit
+    // or standby), kRunFailedStatus for a failed run, kBadInputStatus for a
+    // bad script or back end choice, or the scheduler's deadlock status.
+    // Messages go to stderr.
     int run();
 
 private:
+    Result<std::unique_ptr<Backend>> makeBackend(std::optional<Script> script) const;
+    RtcDateTime clockStart(const Backend& backend) const;
+    StartupPlan startupPlan() const;
+    static int startupThread(uint32_t argumentLength, void* argument);
+    void endRun(int exitStatus) override;
+
     RunnerOptions m_options;
+    std::unique_ptr<Startup> m_startup;
+    std::atomic<int> m_status{0};  // the first failure reported during the run
 };
 
 }  // namespace zv

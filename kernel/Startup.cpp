@@ -74,6 +74,7 @@ bool Startup::startModule(const std::string& path) {
         std::fprintf(stderr, "zorvel: %s\n", module.error().c_str());
         return false;
     }
+    ++m_modulesStarted;
     if (int status = m_loader->start(*module.value(), 0, nullptr); status < 0)
         std::fprintf(stderr, "zorvel: module %s did not start (status %d)\n", module.value()->name.c_str(), status);
     return true;
@@ -105,6 +106,7 @@ int Startup::launchModule(const std::filesystem::path& file, uint32_t argumentLe
         std::fprintf(stderr, "zorvel: cannot launch: %s\n", module.error().c_str());
         return -1;
     }
+    ++m_modulesStarted;
     if (int status = m_loader->start(*module.value(), argumentLength, argument); status < 0)
         std::fprintf(stderr, "zorvel: module %s did not start (status %d)\n", module.value()->name.c_str(), status);
     return module.value()->number;

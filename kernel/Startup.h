@@ -49,6 +49,8 @@ public:
     void moduleReported() override;
     int launchModule(const std::filesystem::path& file, uint32_t argumentLength, const void* argument) override;
 
+    // Modules started besides Pixmora, so far.
+    int modulesStarted() const { return m_modulesStarted; }
     ModuleLoader& loader() { return *m_loader; }
     KernelLibrary& kernel() { return m_kernel; }
 
@@ -68,6 +70,7 @@ private:
     int m_reportsExpected = 0;
     int m_reports = 0;
     bool m_sequenceDone = false;
+    int m_modulesStarted = 0;
     bool m_terminalStarted = false;
 };
 
