@@ -1,0 +1,153 @@
+// The zorvel program run headless, as a user runs it: a small module that
+// draws what the controller holds, driven by a script, gives screenshots that
+// show the expected pixels and are byte for byte the same on every run.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/PngPixels.h"
+#include "support/TemporaryDirectory.h"
+
+namespace {
+
+using zv::test::TemporaryDirectory;
+
+const std::filesystem::path kProgram = ZORVEL_PROGRAM;
+const std::filesystem::path kModules = ZORVEL_TEST_MODULE_DIR;
+const std::filesystem::path kStagedRoot = ZORVEL_STAGED_ROOT;
+
+constexpr uint32_t kRed = 0xFF0000FF;
+constexpr uint32_t kBlue = 0xFFFF0000;
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string quoted(const std::string& text) {
+    std::string result = "'";
+    for (char c : text) result += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return result + "'";
+}
+
+Outcome runZorvel(const std::vector<std::string>& arguments, const TemporaryDirectory& scratch) {
+    std::string command = quoted(kProgram.string());
+    for (const std::string& argument : arguments) command += " " + quoted(argument);
+    std::filesystem::path out = scratch.path() / "stdout.txt", err = scratch.path() / "stderr.txt";
+    command += " >" + quoted(out.string()) + " 2>" + quoted(err.string());
+    int raw = std::system(command.c_str());
+    Outcome outcome;
+    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    outcome.out = zv::test::fileBytes(out);
+    outcome.err = zv::test::fileBytes(err);
+    return outcome;
+}
+
+// An installation with Pixmora and the drawing module only.
+class HeadlessRunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_tree.copy(kStagedRoot / "usr/lib/zorvel/pixmora.so", "usr/lib/zorvel/pixmora.so");
+        m_tree.copy(kModules / "drawer.so", "usr/lib/zorvel/drawer.so");
+    }
+
+    Outcome run(std::vector<std::string> arguments) {
+        std::vector<std::string> all = {"--root", m_tree.path().string(), "--module", "usr/lib/zorvel/drawer.so"};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        return runZorvel(all, m_scratch);
+    }
+
+    TemporaryDirectory m_tree;
+    TemporaryDirectory m_scratch;
+};
+
+const char kDrawingScript[] =
+    "clock 2025-01-01 12:00:00\n"
+    "hold 3 stick 10 20 cross\n"
+    "screenshot held.png       # drawn from the second sample\n"
+    "wait 3\n"
+    "screenshot rest.png\n";
+
+TEST_F(HeadlessRunnerTest, ScriptedRunGivesTheSameExpectedScreenshotsEveryTime) {
+    std::filesystem::path script = m_scratch.write("draw.script", kDrawingScript);
+    std::vector<std::string> files[2];
+    for (const char* output : {"first", "second"}) {
+        Outcome outcome = run({"--script", script.string(), "--output", (m_scratch.path() / output).string()});
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        std::filesystem::path held = m_scratch.path() / output / "held.png";
+        EXPECT_NE(outcome.out.find("zorvel: screenshot " + held.string()), std::string::npos)
+            << "says where: " << outcome.out;
+    }
+    for (const char* name : {"held.png", "rest.png"}) {
+        std::string first = zv::test::fileBytes(m_scratch.path() / "first" / name);
+        ASSERT_FALSE(first.empty()) << name;
+        EXPECT_EQ(first, zv::test::fileBytes(m_scratch.path() / "second" / name)) << name << " differs between runs";
+    }
+    zv::test::PngPixels held = zv::test::readPng(m_scratch.path() / "first/held.png");
+    ASSERT_EQ(held.width, 480);
+    EXPECT_EQ(held.at(10, 20), kWhite) << "the square at the stick's position";
+    EXPECT_EQ(held.at(17, 27), kWhite);
+    EXPECT_EQ(held.at(9, 20), kRed) << "Cross held: red";
+    EXPECT_EQ(held.at(18, 27), kRed);
+    zv::test::PngPixels rest = zv::test::readPng(m_scratch.path() / "first/rest.png");
+    EXPECT_EQ(rest.at(128, 128), kWhite) << "the stick at rest";
+    EXPECT_EQ(rest.at(10, 20), kBlue);
+    EXPECT_EQ(rest.at(479, 271), kBlue);
+}
+
+TEST_F(HeadlessRunnerTest, RecordedRunReplaysToTheSameFrame) {
+    std::filesystem::path script = m_scratch.write("draw.script", kDrawingScript);
+    std::filesystem::path recording = m_scratch.path() / "recorded.script";
+    Outcome live = run({"--script", script.string(), "--output", m_scratch.path().string(), "--record",
+                        recording.string(), "--screenshot", (m_scratch.path() / "live.png").string()});
+    ASSERT_EQ(live.status, 0) << live.err;
+    Outcome replay = run({"--script", recording.string(), "--screenshot", (m_scratch.path() / "replay.png").string()});
+    ASSERT_EQ(replay.status, 0) << replay.err;
+    std::string liveFrame = zv::test::fileBytes(m_scratch.path() / "live.png");
+    ASSERT_FALSE(liveFrame.empty());
+    EXPECT_EQ(liveFrame, zv::test::fileBytes(m_scratch.path() / "replay.png"));
+    EXPECT_NE(zv::test::fileBytes(recording).find("clock 2025-01-01 12:00:00\nhold 3 stick 10 20 cross\n"),
+              std::string::npos);
+}
+
+TEST_F(HeadlessRunnerTest, BadScriptStopsBeforeTheRunWithItsLine) {
+    std::filesystem::path script = m_scratch.write("bad.script", "wait 2\nscreenshot a.png\nhold 2 jump\n");
+    Outcome outcome = run({"--script", script.string(), "--output", m_scratch.path().string()});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_NE(outcome.err.find(script.string() + ":3: unknown button \"jump\""), std::string::npos) << outcome.err;
+    EXPECT_FALSE(std::filesystem::exists(m_scratch.path() / "a.png"));
+}
+
+TEST_F(HeadlessRunnerTest, FrameLimitEndsARunWithoutScript) {
+    std::filesystem::path last = m_scratch.path() / "last.png";
+    Outcome outcome = run({"--frames", "5", "--screenshot", last.string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("zorvel: screenshot " + last.string()), std::string::npos) << outcome.out;
+    EXPECT_EQ(zv::test::readPng(last).at(128, 128), kWhite);
+    EXPECT_NE(outcome.err.find("usr/lib/zorvel/orvane.so is not installed"), std::string::npos) << outcome.err;
+}
+
+TEST_F(HeadlessRunnerTest, WithoutPixmoraTheRunFails) {
+    std::filesystem::remove(m_tree.path() / "usr/lib/zorvel/pixmora.so");
+    Outcome outcome = run({"--frames", "5"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find("cannot load the graphics library"), std::string::npos) << outcome.err;
+}
+
+TEST(HeadlessRunnerProgramTest, HelpAndBadOptions) {
+    TemporaryDirectory scratch;
+    Outcome help = runZorvel({"--help"}, scratch);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--script FILE"), std::string::npos);
+    Outcome bad = runZorvel({"--user", "../root"}, scratch);
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--user: \"../root\" is not a valid name"), std::string::npos) << bad.err;
+}
+
+}  // namespace
