@@ -18,6 +18,7 @@ public:
     TestImage& operator=(const TestImage&) = delete;
 
     PxImage* get() { return &m_image; }
+    const PxImage* get() const { return &m_image; }
     uint32_t* pixels() { return m_pixels.data(); }
     const std::vector<uint32_t>& buffer() const { return m_pixels; }
     int rowPixels() const { return m_image.textureWidth; }
