@@ -157,6 +157,11 @@ int drawGlyphText(PxImage** set, int x, int y, const char* text, uint32_t colour
 }  // namespace
 
 void blendPixel(uint32_t* pixel, unsigned coverage, const uint8_t colour[4]) {
+    // Full coverage gives the colour exactly; most of a glyph's inside is full.
+    if (coverage == 255) {
+        std::memcpy(pixel, colour, 4);
+        return;
+    }
     uint8_t* bytes = reinterpret_cast<uint8_t*>(pixel);
     for (int i = 0; i < 4; ++i) bytes[i] = uint8_t((255 - coverage) * bytes[i] / 255 + coverage * colour[i] / 255);
 }
