@@ -74,9 +74,9 @@ void blendGrid(int columns, int rows, int x, int y, const TextSurface& surface, 
     int firstColumn = std::max(0, -x), endColumn = std::min(columns, surface.width - x);
     int firstRow = std::max(0, -y), endRow = std::min(rows, surface.height - y);
     for (int r = firstRow; r < endRow; ++r) {
-        uint32_t* target = surface.pixels + (y + r) * surface.rowPixels + x;
+        uint32_t* row = surface.pixels + (y + r) * surface.rowPixels;
         for (int c = firstColumn; c < endColumn; ++c)
-            if (unsigned coverage = coverageAt(c, r)) blendPixel(target + c, coverage, colour);
+            if (unsigned coverage = coverageAt(c, r)) blendPixel(row + x + c, coverage, colour);
     }
 }
 
