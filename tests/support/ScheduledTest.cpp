@@ -27,7 +27,8 @@ int runBody(uint32_t, void* argument) {
 
 void runScheduled(const std::function<void()>& body, int priority) {
     Scheduler& scheduler = Scheduler::instance();
-    SchedulerConfig config = scheduler.config();
+    const SchedulerConfig hostConfig = scheduler.config();
+    SchedulerConfig config = hostConfig;
     config.whenIdle = WhenIdle::FinishOnceFirstThreadEnded;
     scheduler.configure(config);
     const std::function<void()>* bodyAddress = &body;
@@ -36,6 +37,7 @@ void runScheduled(const std::function<void()>& body, int priority) {
         std::abort();
     }
     RunOutcome outcome = scheduler.waitForEnd();
+    scheduler.configure(hostConfig);
     if (outcome.reason == RunOutcome::Reason::Deadlock) {
         // The report is on stderr already; the test cannot go on.
         std::fflush(nullptr);
