@@ -191,7 +191,7 @@ ScheduledThread& Scheduler::callingThread(std::string_view call) const {
 }
 
 void Scheduler::blockUntil(uint64_t time, WaitReason reason) {
-    ScheduledThread& self = callingThread(describeWaitReason(reason));
+    ScheduledThread& self = callingThread("a blocking platform call");
     Lock lock(m_mutex);
     if (m_exitRequested || time <= now()) return yieldIfOutranked(lock, self);
     self.state = ThreadState::Waiting;
