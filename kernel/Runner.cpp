@@ -4,7 +4,6 @@
 
 #include "kernel/HeadlessBackend.h"
 #include "kernel/ScriptRecorder.h"
-#include "platform/OnScreenKeyboard.h"
 #include "platform/Rtc.h"
 #include "platform/Scheduler.h"
 #include "platform/threads.h"
@@ -63,7 +62,9 @@ int Runner::run() {
     Scheduler& scheduler = Scheduler::instance();
     bool paced = backend->pacing() == ClockPacing::WallClock;
     scheduler.configure({&controller, &backend->frameSink(), paced ? Pacing::WallClock : Pacing::Virtual});
-    setKeyboardTextSource(&keyboard);
+    // FIXME: hand `keyboard` to the on-screen keyboard (setKeyboardTextSource)
+    // once the keyboard stand-in is built; until then script texts go nowhere.
+    (void)keyboard;
     backend->attach(*this);
     Runner* self = this;
     if (int id = scheduler.start("zorvel_start", startupThread, kStartupThreadPriority, sizeof self, &self); id < 0) {

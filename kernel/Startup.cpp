@@ -11,7 +11,7 @@ namespace zv {
 namespace {
 
 constexpr uint32_t kPxInitNid = 0xA817F4A9;
-[[maybe_unused]] constexpr int kSampleEveryVblank = 0;
+constexpr int kSampleEveryVblank = 0;
 
 // The shell's export the start-up program calls itself, for --user.
 inline constexpr char kShellLibrary[] = "Orvane";
@@ -38,7 +38,8 @@ Startup::Startup(std::unique_ptr<ModuleLoader> loader, InstallationRoot root, Ke
 
 Result<bool> Startup::run() {
     if (Result<bool> graphics = startGraphics(); !graphics) return graphics;
-    // FIXME(sched): sceCtrlSetSamplingCycle(kSampleEveryVblank); sceCtrlSetSamplingMode(kCtrlModeAnalog);
+    sceCtrlSetSamplingCycle(kSampleEveryVblank);
+    sceCtrlSetSamplingMode(kCtrlModeAnalog);
     // The shell and the start menu each report once they are ready; the
     // terminal waits for the reports of those that are there.
     m_reportsExpected = int(startModule(m_plan.shell)) + int(startModule(m_plan.startMenu));

@@ -301,7 +301,6 @@ void SoftwareGe::finishList(RunningList& list) {
 }
 
 int SoftwareGe::enqueue(const void* list, const void* stall) {
-    Scheduler::instance().platformCall();
     if (!list) return -1;
     m_list = RunningList{m_nextListId++, static_cast<const uint32_t*>(list), false, m_counters.pixelsWritten};
     run(m_list, static_cast<const uint32_t*>(stall));
@@ -309,7 +308,6 @@ int SoftwareGe::enqueue(const void* list, const void* stall) {
 }
 
 int SoftwareGe::updateStall(int listId, const void* stall) {
-    Scheduler::instance().platformCall();
     if (listId != m_list.id) return -1;
     run(m_list, static_cast<const uint32_t*>(stall));
     return 0;
@@ -324,7 +322,10 @@ int SoftwareGe::syncAll(int mode) {
     Scheduler& scheduler = Scheduler::instance();
     bool busy = !m_list.ended || m_busyUntil > scheduler.now();
     if (mode != kGeSyncWait) return busy ? kGeListDrawing : kGeListDone;
-    if (m_busyUntil > scheduler.now()) scheduler.blockUntil(m_busyUntil, WaitReason::GeSync);
+    // The lists have already been drawn; the caller waits for their modelled
+    // cost while the other threads run.
+    scheduler.requireScheduledThread("sceGeListSync / sceGeDrawSync");
+    scheduler.blockUntil(m_busyUntil, WaitReason::GeSync);
     return 0;
 }
 
@@ -338,16 +339,27 @@ int SoftwareGe::setCallback(const GeCallbackData* callback) {
 extern "C" {
 
 int sceGeListEnQueue(const void* list, const void* stall, int, const void*) {
+    zv::Scheduler::instance().platformCall();
     return zv::SoftwareGe::instance().enqueue(list, stall);
 }
 
 int sceGeListUpdateStallAddr(int listId, const void* stall) {
+    zv::Scheduler::instance().platformCall();
     return zv::SoftwareGe::instance().updateStall(listId, stall);
 }
 
-int sceGeListSync(int listId, int mode) { return zv::SoftwareGe::instance().syncList(listId, mode); }
+int sceGeListSync(int listId, int mode) {
+    zv::Scheduler::instance().platformCall();
+    return zv::SoftwareGe::instance().syncList(listId, mode);
+}
 
-int sceGeDrawSync(int mode) { return zv::SoftwareGe::instance().syncAll(mode); }
+int sceGeDrawSync(int mode) {
+    zv::Scheduler::instance().platformCall();
+    return zv::SoftwareGe::instance().syncAll(mode);
+}
 
-int sceGeSetCallback(const GeCallbackData* callback) { return zv::SoftwareGe::instance().setCallback(callback); }
+int sceGeSetCallback(const GeCallbackData* callback) {
+    zv::Scheduler::instance().platformCall();
+    return zv::SoftwareGe::instance().setCallback(callback);
+}
 }
