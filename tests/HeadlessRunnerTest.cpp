@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -138,6 +139,43 @@ TEST_F(HeadlessRunnerTest, WithoutPixmoraTheRunFails) {
     Outcome outcome = run({"--frames", "5"});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_NE(outcome.err.find("cannot load the graphics library"), std::string::npos) << outcome.err;
+}
+
+// The session's start-up order, with stand-ins of the shell, the start menu,
+// the login screen and the terminal that say what they do on stdout.
+TEST(HeadlessRunnerStartupTest, TerminalStartsOnceShellAndMenuAreReady) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        std::vector<const char*> missing;
+        std::vector<std::string> lines;  // in this order, and no other module line
+        int status = 0;
+    };
+    const Case cases[] = {
+        {"login screen", {}, {}, {"login: shown", "menu: ready", "shell: session for demo", "terminal: started"}},
+        {"--user", {"--user", "bramo"}, {}, {"shell: session for bramo", "menu: ready", "terminal: started"}},
+        {"no start menu", {}, {"strovia.so"}, {"login: shown", "shell: session for demo", "terminal: started"}},
+        // Without a shell every thread ends up asleep for good: a deadlock.
+        {"no shell", {}, {"orvane.so", "logon.so"}, {"menu: ready", "terminal: started"}, 3},
+    };
+    const char* installed[][2] = {{"fakeshell.so", "orvane.so"}, {"fakemenu.so", "strovia.so"},
+                                  {"fakelogin.so", "logon.so"}, {"faketerminal.so", "tellix.so"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryDirectory tree, scratch;
+        tree.copy(kStagedRoot / "usr/lib/zorvel/pixmora.so", "usr/lib/zorvel/pixmora.so");
+        for (const auto& [module, name] : installed)
+            if (std::find(c.missing.begin(), c.missing.end(), std::string(name)) == c.missing.end())
+                tree.copy(kModules / module, std::string("usr/lib/zorvel/") + name);
+        std::vector<std::string> arguments = {"--root", tree.path().string(), "--frames", "120"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        Outcome outcome = runZorvel(arguments, scratch);
+        ASSERT_EQ(outcome.status, c.status) << outcome.err;
+        std::vector<std::string> lines;
+        for (size_t start = 0, end; (end = outcome.out.find('\n', start)) != std::string::npos; start = end + 1)
+            if (outcome.out.compare(start, 7, "zorvel:") != 0) lines.push_back(outcome.out.substr(start, end - start));
+        EXPECT_EQ(lines, c.lines) << outcome.out;
+    }
 }
 
 TEST(HeadlessRunnerProgramTest, HelpAndBadOptions) {

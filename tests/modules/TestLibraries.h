@@ -32,3 +32,8 @@ inline constexpr char kProbeLibrary[] = "Probe";
 #define PROBE_EXPORTS(X, L)                                                                       \
     X(L, 0x9B000001, void, probeStarted, (int startCount, const void* stateAddress, const char* rootDir)) \
     X(L, 0x9B000002, void, probeArgument, (uint32_t argumentLength, const void* argument))
+
+// Stand-ins of the session's modules, for the start-up order: the shell's one
+// export the start-up program and the login screen call.
+inline constexpr char kShellLibrary[] = "Orvane";
+#define SHELL_EXPORTS(X, L) X(L, 0xF3A27193, void, ovBeginSession, (const char* userName))
