@@ -84,5 +84,6 @@ BENCHMARK(DirectClearBlitFlip)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return zv::bench::runWithRatios(argc, argv, {{"HeadlessRunnerFrame/iterations:3/manual_time", "DirectClearBlitFlip"}});
+    return zv::bench::runWithRatios(argc, argv,
+                                    {{"HeadlessRunnerFrame/iterations:3/manual_time", "DirectClearBlitFlip"}});
 }

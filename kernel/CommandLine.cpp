@@ -66,7 +66,8 @@ struct Option {
 
 std::string checkName(const std::string& option, const std::string& value) {
     if (isValidUserName(value)) return {};
-    return option + ": \"" + value + "\" is not a valid name (1 to 31 letters, digits, '_', '-', '.', not a leading '.')";
+    return option + ": \"" + value +
+           "\" is not a valid name (1 to 31 letters, digits, '_', '-', '.', not a leading '.')";
 }
 
 std::string parseCount(const std::string& option, const std::string& value, uint64_t highest, uint64_t& out) {
@@ -110,8 +111,14 @@ const std::map<std::string, Option>& options() {
              return problem;
          }}},
         {"--script", {true, [](RunnerOptions& o, const std::string& v) { o.script = v; return std::string(); }}},
-        {"--output", {true, [](RunnerOptions& o, const std::string& v) { o.outputDirectory = v; return std::string(); }}},
-        {"--screenshot", {true, [](RunnerOptions& o, const std::string& v) { o.screenshot = v; return std::string(); }}},
+        {"--output", {true, [](RunnerOptions& o, const std::string& v) {
+             o.outputDirectory = v;
+             return std::string();
+         }}},
+        {"--screenshot", {true, [](RunnerOptions& o, const std::string& v) {
+             o.screenshot = v;
+             return std::string();
+         }}},
         {"--record", {true, [](RunnerOptions& o, const std::string& v) { o.record = v; return std::string(); }}},
         {"--clock", {true, [](RunnerOptions& o, const std::string& v) {
              RtcDateTime start{};

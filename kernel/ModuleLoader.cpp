@@ -155,10 +155,11 @@ const ModuleLoader::Module* ModuleLoader::registerModule(std::unique_ptr<Module>
     module->number = int(m_modules.size()) + 1;
     const ZvModuleDescriptor& descriptor = *module->descriptor;
     for (int l = 0; l < descriptor.libraryCount; ++l) {
-        Library& library = m_libraries[descriptor.libraries[l].name];
+        const ZvLibrary& exported = descriptor.libraries[l];
+        Library& library = m_libraries[exported.name];
         library.exporter = module.get();
-        for (int e = 0; e < descriptor.libraries[l].exportCount; ++e)
-            library.functions.emplace(descriptor.libraries[l].exports[e].nid, descriptor.libraries[l].exports[e].function);
+        for (int e = 0; e < exported.exportCount; ++e)
+            library.functions.emplace(exported.exports[e].nid, exported.exports[e].function);
     }
     m_modules.push_back(std::move(module));
     bindImports();

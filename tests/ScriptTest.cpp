@@ -155,7 +155,9 @@ TEST(ScriptTest, FormattedLinesReadBackTheSame) {
 // Stands in for a back end's live input.
 class LiveInput : public zv::ControllerSource, public zv::KeyboardTextSource {
 public:
-    ControllerState sample(uint64_t vblank) override { return vblank <= 3 ? ControllerState{kCtrlCross, 128, 128} : ControllerState{0, 200, 128}; }
+    ControllerState sample(uint64_t vblank) override {
+        return vblank <= 3 ? ControllerState{kCtrlCross, 128, 128} : ControllerState{0, 200, 128};
+    }
     std::optional<KeyboardEvent> nextEvent() override {
         if (queue.empty()) return std::nullopt;
         KeyboardEvent event = queue.front();

@@ -19,7 +19,8 @@ int start(uint32_t argumentLength, void* argument) {
     return 0;
 }
 
-const ZvImport kImports[] = {KERNEL_EXPORTS(ZV_IMPORT_ENTRY, kKernelLibrary) PROBE_EXPORTS(ZV_IMPORT_ENTRY, kProbeLibrary)};
+const ZvImport kImports[] = {
+    KERNEL_EXPORTS(ZV_IMPORT_ENTRY, kKernelLibrary) PROBE_EXPORTS(ZV_IMPORT_ENTRY, kProbeLibrary)};
 const ZvModuleDescriptor kDescriptor = {
     kZvModuleDescriptorVersion, "counter", nullptr, 0, kImports, int(sizeof kImports / sizeof kImports[0]), &start,
 };

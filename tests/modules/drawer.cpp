@@ -19,7 +19,8 @@ void drawSquare(int left, int top) {
     uint32_t* buffer = pxGetDrawBuffer();
     int stride = pxGetStride();
     for (int y = top; y < top + kSquareSize && y < pxGetScreenHeight(); ++y)
-        for (int x = left; x < left + kSquareSize && x < pxGetScreenWidth(); ++x) buffer[y * stride + x] = kSquareColour;
+        for (int x = left; x < left + kSquareSize && x < pxGetScreenWidth(); ++x)
+            buffer[y * stride + x] = kSquareColour;
 }
 
 int drawerMain(uint32_t, void*) {
