@@ -16,6 +16,7 @@
 #include "platform/GePixelPipeline.h"
 #include "platform/SoftwareGe.h"
 #include "support/ScheduledTest.h"
+#include "support/SwizzledCopy.h"
 
 namespace {
 
@@ -305,20 +306,6 @@ TEST_F(BlitTest, SubtractStaysInForceUntilNearestMode) {
 
 // --- Swizzled textures ---------------------------------------------------------
 
-// The GE's swizzled order, by hand: blocks 16 bytes wide and 8 rows high,
-// each stored as 128 contiguous bytes, block rows after one another and the
-// blocks of one block row left to right.
-std::vector<uint32_t> swizzled(const PxImage* image) {
-    const int rowBytes = image->textureWidth * 4, blocksPerRow = rowBytes / 16, blockRows = image->textureHeight / 8;
-    const auto* in = reinterpret_cast<const uint8_t*>(image->pixels);
-    std::vector<uint32_t> out(size_t(image->textureWidth) * image->textureHeight);
-    auto* next = reinterpret_cast<uint8_t*>(out.data());
-    for (int b = 0; b < blockRows; ++b)
-        for (int c = 0; c < blocksPerRow; ++c)
-            for (int r = 0; r < 8; ++r, next += 16) std::memcpy(next, in + (8 * b + r) * rowBytes + 16 * c, 16);
-    return out;
-}
-
 TEST_F(BlitTest, SwizzledTextureBlitsLikeItsRowOrderOriginal) {
     struct Case {
         int16_t width, height;
@@ -332,9 +319,8 @@ TEST_F(BlitTest, SwizzledTextureBlitsLikeItsRowOrderOriginal) {
     for (const Case& c : cases) {
         HeapImage original = randomImage(c.width, c.height, 11, c.blend == 0);
         HeapImage copy(pxNewImage(c.width, c.height, 0));
-        std::vector<uint32_t> blocks = swizzled(original.get());
-        std::memcpy(copy->pixels, blocks.data(), blocks.size() * 4);
-        copy->swizzled = 1;
+        std::memcpy(copy->pixels, original->pixels, size_t(copy->textureWidth) * copy->textureHeight * 4);
+        zv::test::swizzleInPlace(copy.get());
 
         paintScreen(0xFF404040);
         runScheduled([&] {
