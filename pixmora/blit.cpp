@@ -1,6 +1,7 @@
 // Textured blitting: a rectangle of an image drawn into the draw buffer by the
 // GE, with the image's pixel buffer as the texture, cut into vertical strips.
 #include <algorithm>
+#include <cstdint>
 
 #include "pixmora.h"
 #include "pixmora/state.h"
@@ -53,9 +54,14 @@ void setTexture(const PxImage* image) {
     geSetTextureScale(1.0f / float(image->textureWidth), 1.0f / float(image->textureHeight));
 }
 
+// A vertex from computed coordinates: each value is their low 16 bits.
+SpriteVertex spriteVertex(int64_t u, int64_t v, int64_t x, int64_t y) {
+    return {uint16_t(u), uint16_t(v), int16_t(uint16_t(x)), int16_t(uint16_t(y)), 0};
+}
+
 // Emits the rectangle as strips of at most kStripWidth columns, one sprite
-// each, their vertices inside the display list. All values are the low 16
-// bits of the computed coordinates.
+// each, their vertices inside the display list. Sums are taken in 64 bits,
+// so no argument overflows them.
 void drawStrips(int dx, int dy, int sx, int sy, int width, int height) {
     width = std::min(width, kMaxBlitWidth);
     if (width <= 0) return;
@@ -63,9 +69,9 @@ void drawStrips(int dx, int dy, int sx, int sy, int width, int height) {
     auto* vertices = static_cast<SpriteVertex*>(geListAllocate(sizeof(SpriteVertex) * kVerticesPerSprite * strips));
     SpriteVertex* next = vertices;
     for (int j = 0; j < width; j += kStripWidth) {
-        int columns = std::min(kStripWidth, width - j);
-        *next++ = {uint16_t(sx + j), uint16_t(sy), int16_t(dx + j), int16_t(dy), 0};
-        *next++ = {uint16_t(sx + j + columns), uint16_t(sy + height), int16_t(dx + j + columns), int16_t(dy + height), 0};
+        int64_t left = j, right = j + std::min(kStripWidth, width - j);
+        *next++ = spriteVertex(sx + left, sy, dx + left, dy);
+        *next++ = spriteVertex(sx + right, int64_t(sy) + height, dx + right, int64_t(dy) + height);
     }
     geDrawSprites(vertices, kVerticesPerSprite * strips, kSpriteVertexType);
 }

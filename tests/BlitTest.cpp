@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -127,6 +128,17 @@ TEST_F(BlitTest, SourcePastTextureWidthWrapsToColumnZero) {
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 30; ++x)
             ASSERT_EQ(screenPixel(x, y) & kRgb, texel(image.get(), (50 + x) % 64, 1 + y) & kRgb) << x << "," << y;
+}
+
+TEST_F(BlitTest, CoordinatesCountByTheirLow16Bits) {
+    HeapImage image = randomImage(64, 16, 4, true);
+    runScheduled([&] { pxBlitImage(10, 5, image.get(), 3, 2, 70, 9, 0); });
+    std::vector<uint32_t> expected(pxGetDrawBuffer(), pxGetDrawBuffer() + kStride * 272);
+    paintScreen(0);
+    runScheduled([&] { pxBlitImage(10 + 65536, 5 - 65536, image.get(), 3 + 3 * 65536, 2 - 65536, 70, 9, 0); });
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), pxGetDrawBuffer()));
+    // Arguments near the int limits draw without overflowing any sum.
+    runScheduled([&] { pxBlitImage(INT32_MAX, INT32_MAX, image.get(), INT32_MAX, INT32_MIN, 100, 100, 1); });
 }
 
 TEST_F(BlitTest, ScissorKeepsTheBlitOnScreen) {
