@@ -168,8 +168,8 @@ bool isSourceAlphaBlend(const GeState& s) {
 
 // Swizzled textures lie in blocks of 4 texels x 8 rows, 32 texels each,
 // stored one after another, block row by block row.
-constexpr int kSwizzleGroupTexels = 4;
-constexpr int kSwizzleBlockTexels = 32;
+constexpr size_t kSwizzleGroupTexels = 4;
+constexpr size_t kSwizzleBlockTexels = 32;
 constexpr int kSwizzleBlockRows = 8;
 
 // Copies the texels of `rows` consecutive texture rows from row `v` on (all
@@ -180,29 +180,27 @@ constexpr int kSwizzleBlockRows = 8;
 // past the buffer; the caller then gathers texel by texel.
 bool copySwizzledBand(const GeState& state, int64_t u, int64_t v, int count, int rows, size_t extent, uint32_t* out,
                       size_t outStride) {
-    int width = 1 << state.textureWidthLog2;
-    int row = wrapCoordinate(v, 1 << state.textureHeightLog2, state.wrapV);
-    size_t blocksPerRow = (size_t(state.textureBufferWidth) + kSwizzleGroupTexels - 1) / kSwizzleGroupTexels;
-    size_t bandStart = size_t(row / kSwizzleBlockRows) * blocksPerRow * kSwizzleBlockTexels +
-                       size_t(row % kSwizzleBlockRows) * kSwizzleGroupTexels;
-    auto texelAt = [&](int column) {
-        return bandStart + size_t(column / kSwizzleGroupTexels) * kSwizzleBlockTexels +
-               size_t(column % kSwizzleGroupTexels);
+    const size_t width = size_t(1) << state.textureWidthLog2;
+    const size_t row = size_t(wrapCoordinate(v, 1 << state.textureHeightLog2, state.wrapV));
+    const size_t blocksPerRow = (size_t(state.textureBufferWidth) + kSwizzleGroupTexels - 1) / kSwizzleGroupTexels;
+    const size_t bandStart =
+        row / kSwizzleBlockRows * blocksPerRow * kSwizzleBlockTexels + row % kSwizzleBlockRows * kSwizzleGroupTexels;
+    auto texelOffset = [](size_t column) {
+        return column / kSwizzleGroupTexels * kSwizzleBlockTexels + column % kSwizzleGroupTexels;
     };
-    if (texelAt(width - 1) + size_t(rows - 1) * kSwizzleGroupTexels >= extent) return false;
-    const auto* texels = reinterpret_cast<const uint32_t*>(state.textureAddress);
-    int column = wrapCoordinate(u, width, kGeWrapRepeat);
-    for (int i = 0; i < count;) {
+    if (bandStart + texelOffset(width - 1) + size_t(rows - 1) * kSwizzleGroupTexels >= extent) return false;
+    const uint32_t* band = reinterpret_cast<const uint32_t*>(state.textureAddress) + bandStart;
+    size_t column = size_t(wrapCoordinate(u, int(width), kGeWrapRepeat));
+    for (size_t i = 0; i < size_t(count);) {
         // The rest of this column's group, up to the texture's right edge.
-        int run = std::min({kSwizzleGroupTexels - column % kSwizzleGroupTexels, width - column, count - i});
-        const uint32_t* group = texels + texelAt(column);
-        for (int r = 0; r < rows; ++r, group += kSwizzleGroupTexels) {
-            uint32_t* to = out + size_t(r) * outStride + i;
-            if (run == kSwizzleGroupTexels)
+        size_t run = std::min({kSwizzleGroupTexels - column % kSwizzleGroupTexels, width - column, size_t(count) - i});
+        const uint32_t* group = band + texelOffset(column);
+        uint32_t* to = out + i;
+        if (run == kSwizzleGroupTexels)
+            for (int r = 0; r < rows; ++r, group += kSwizzleGroupTexels, to += outStride)
                 std::memcpy(to, group, kSwizzleGroupTexels * 4);
-            else
-                std::copy(group, group + run, to);
-        }
+        else
+            for (int r = 0; r < rows; ++r, group += kSwizzleGroupTexels, to += outStride) std::copy_n(group, run, to);
         i += run;
         column = (column + run) & (width - 1);
     }
