@@ -389,6 +389,15 @@ TEST_F(ImagesTest, ColourKeyClearsAlphaOfMatchingLogicalPixels) {
     EXPECT_EQ(pixel(image.get(), 4, 0), 0x00202020u);
 }
 
+TEST_F(ImagesTest, KeyListHoldsAtMost255Keys) {
+    // keyCount is 8-bit: a 256th key would wrap it to 0 and lose the list.
+    HeapImage image = newImage(2, 2, 0xFF000100);
+    for (uint32_t k = 0; k < 256; ++k) pxAddColorKey(image.get(), 0xFF000000 | k << 8);
+    ASSERT_EQ(image->keyCount, 255);
+    EXPECT_EQ(image->keys[254], 0x0000FE00u);
+    EXPECT_EQ(pixel(image.get(), 0, 0), 0x00000100u) << "keyed by the second key";
+}
+
 TEST_F(ImagesTest, ImageAlphaCoversTheWholeBufferButKeyedPixels) {
     struct AlphaCase {
         bool keyed;
