@@ -32,7 +32,8 @@ bool initImageRecord(PxImage* image, int width, int height);
 // Bytes of the record's pixel buffer.
 size_t imageBufferBytes(const PxImage* image);
 
-// A heap image record, every field zero, or null. Freed with freeHeapRecord.
+// A heap record, all fields zero, or null; freed with freeHeapRecord. Every
+// heap image's record comes from here, so pxDeleteImage can free any of them.
 PxImage* allocateHeapRecord();
 void freeHeapRecord(PxImage* image);
 
