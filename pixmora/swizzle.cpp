@@ -61,10 +61,12 @@ void swizzleBlocks(uint8_t* out, const uint8_t* in, size_t rowBytes, size_t rows
 }  // namespace pixmora
 
 // Swizzling is one-way: an image already swizzled is left alone. When the new
-// buffer cannot be had the image stays as it was.
+// buffer cannot be had (or the record's sizes are not an image's) the image
+// stays as it was.
 void pxSwizzleImage(PxImage* image) {
-    if (image->swizzled) return;
-    uint32_t* swizzled = pixmora::allocateHeapPixels(pixmora::swizzledBytesOf(image));
+    size_t bytes = pixmora::swizzledBytesOf(image);
+    if (image->swizzled || bytes == 0) return;
+    uint32_t* swizzled = pixmora::allocateHeapPixels(bytes);
     if (!swizzled) return;
     pixmora::swizzleInto(swizzled, image);
     pixmora::freeHeapPixels(image->pixels);
@@ -73,8 +75,9 @@ void pxSwizzleImage(PxImage* image) {
 }
 
 void pxSwizzleSharedImage(PxImage* image) {
-    if (image->swizzled) return;
-    pixmora::SharedBlock block = pixmora::allocateSharedBlock(pixmora::kSwizzledBlockName, pixmora::swizzledBytesOf(image));
+    size_t bytes = pixmora::swizzledBytesOf(image);
+    if (image->swizzled || bytes == 0) return;
+    pixmora::SharedBlock block = pixmora::allocateSharedBlock(pixmora::kSwizzledBlockName, bytes);
     if (!block) return;
     pixmora::swizzleInto(static_cast<uint32_t*>(block.address), image);
     pixmora::freeSharedBlock(image->pixelBlock);

@@ -856,6 +856,20 @@ TEST_F(ImageFilesTest, SwizzlingTwiceChangesNothing) {
     }
 }
 
+TEST_F(ImageFilesTest, SwizzleWithoutRoomLeavesTheImageAsItWas) {
+    // Room for the record and one 64 x 64 pixel block, not for a second.
+    zv::test::resetPlatform(24 * 1024);
+    PxImage* image = load(writeCoordinateTga(m_files, 64, 64), true);
+    ASSERT_NE(image, nullptr);
+    PxImage before = *image;
+    std::vector<uint32_t> pixels = pictureOf(image);
+    pxSwizzleSharedImage(image);
+    EXPECT_EQ(std::memcmp(&before, image, sizeof before), 0);
+    EXPECT_TRUE(samePicture(pictureOf(image), pixels, 64));
+    EXPECT_EQ(liveBlocks().size(), 2u);
+    release(image, true);
+}
+
 // Buffers narrower than 4 pixels or lower than 8 rows hold no whole block; the
 // swizzled copy is padded to whole blocks, and the GE draws the same picture
 // from it as from the row-ordered pixels.
