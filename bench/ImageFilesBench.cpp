@@ -68,6 +68,19 @@ struct BenchFiles {
     std::string jpeg = directory.write("photo.jpg", photoJpeg());
 };
 
+void bareDecodePng(const std::string& path);
+void bareDecodeJpeg(const std::string& path);
+
+// Every file decoded once both ways before the first measurement, so that
+// the first benchmark does not pay for a cold start the others do not.
+void warmUp(const BenchFiles& files) {
+    for (const std::string* path : {&files.rgbPng, &files.rgbaPng, &files.palettePng, &files.jpeg}) {
+        if (PxImage* image = pxLoadImage(path->c_str())) pixmora::releaseHeapImage(image);
+        if (path == &files.jpeg) bareDecodeJpeg(*path);
+        else bareDecodePng(*path);
+    }
+}
+
 const BenchFiles& files() {
     static const BenchFiles instance;
     return instance;
@@ -147,6 +160,7 @@ BENCHMARK_CAPTURE(BM_BareJpeg, Jpeg512x512, &files().jpeg)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
+    warmUp(files());
     return zv::bench::runWithRatios(
         argc, argv,
         {{"BM_PxLoadImage/RgbPng480x272/real_time", "BM_BarePng/RgbPng480x272/real_time"},
