@@ -125,17 +125,13 @@ PxImage* pxNewSharedImage(int16_t width, int16_t height, uint32_t, const char* n
 }
 
 void pxDeleteImage(PxImage* image) {
-    freeHeapPixels(image->pixels);
     releaseColourKeys(image);
-    freeHeapRecord(image);
+    releaseHeapImage(image);
 }
 
 void pxDeleteSharedImage(PxImage* image) {
-    // Both ids are read before the record's own block goes.
-    int pixelBlock = image->pixelBlock, recordBlock = image->recordBlock;
     releaseColourKeys(image);
-    freeSharedBlock(pixelBlock);
-    freeSharedBlock(recordBlock);
+    releaseSharedImage(image);
 }
 
 // Clipped to the image's buffer: a rectangle inside it is filled exactly,
