@@ -62,7 +62,7 @@ bool spawnHostThread(ScheduledThread& thread, void* (*main)(void*)) {
     if (pthread_attr_init(&attributes) != 0) return false;
     pthread_t handle;
     bool started = pthread_attr_setstacksize(&attributes, thread.stackBytes) == 0 &&
-                   pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED) == 0 &&
+                   pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_JOINABLE) == 0 &&
                    pthread_create(&handle, &attributes, main, &thread) == 0;
     pthread_attr_destroy(&attributes);
     return started;
@@ -118,20 +118,26 @@ RunOutcome Scheduler::waitForEnd(const std::function<void()>& pump, std::chrono:
     auto ended = [this] { return !m_runActive; };
     if (!pump) {
         m_hostCondition.wait(lock, ended);
-        return takeOutcome(lock);
+    } else {
+        while (!m_hostCondition.wait_for(lock, pumpInterval, ended)) {
+            lock.unlock();
+            pump();
+            lock.lock();
+        }
     }
-    while (!m_hostCondition.wait_for(lock, pumpInterval, ended)) {
-        lock.unlock();
-        pump();
-        lock.lock();
-    }
-    return takeOutcome(lock);
+    RunOutcome outcome = takeOutcome(lock);
+    if (lock.owns_lock()) lock.unlock();
+    joinFinishedHostThreads();
+    return outcome;
 }
 
 std::optional<RunOutcome> Scheduler::pollEnd() {
     Lock lock(m_mutex);
     if (m_runActive || !m_outcome) return std::nullopt;
-    return takeOutcome(lock);
+    RunOutcome outcome = takeOutcome(lock);
+    if (lock.owns_lock()) lock.unlock();
+    joinFinishedHostThreads();
+    return outcome;
 }
 
 void Scheduler::requestExit() {
@@ -303,8 +309,24 @@ void* Scheduler::threadMain(void* record) {
     } catch (const ThreadExit&) {
         deleted = true;
     }
+    {
+        // Registered before the CPU is handed on, so that the host, which may
+        // run as soon as it is, joins this host thread and its thread-local
+        // storage is gone before the host goes on (or the process exits).
+        std::lock_guard finished(scheduler.m_finishedMutex);
+        scheduler.m_finishedHostThreads.push_back(pthread_self());
+    }
     scheduler.finishThread(self, deleted);
     return nullptr;
+}
+
+void Scheduler::joinFinishedHostThreads() {
+    std::vector<pthread_t> finished;
+    {
+        std::lock_guard lock(m_finishedMutex);
+        finished.swap(m_finishedHostThreads);
+    }
+    for (pthread_t thread : finished) pthread_join(thread, nullptr);
 }
 
 void Scheduler::finishThread(ScheduledThread& self, bool deleted) {

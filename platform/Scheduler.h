@@ -51,6 +51,8 @@
 // Instead of waitForEnd a host with its own event loop calls pollEnd() in it.
 // Returning from main after the run has ended is safe: the threads parked in
 // platform calls never wake again, and the scheduler is never destroyed.
+#include <pthread.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -252,6 +254,10 @@ private:
     std::chrono::steady_clock::time_point m_wallOrigin;  // wall time of virtual 0
 
     std::map<int, std::unique_ptr<ScheduledThread>> m_threads;  // by id
+    // Host threads whose scheduled thread has ended, to be joined by the host.
+    std::mutex m_finishedMutex;
+    std::vector<pthread_t> m_finishedHostThreads;
+    void joinFinishedHostThreads();
     // Threads of ended runs, parked in platform calls for good. Kept for the
     // life of the process: they still wait on their condition variables.
     std::vector<std::unique_ptr<ScheduledThread>> m_abandoned;
