@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kWidth = 480;
 constexpr int kHeight = 272;
-constexpr int kFramesPerRun = 300;
+constexpr int kFramesPerRun = 3000;
 
 // An installation of Pixmora and the blitting module only.
 const zv::test::TemporaryDirectory& benchTree() {
@@ -54,6 +54,7 @@ void HeadlessRunnerFrame(benchmark::State& state) {
         state.SkipWithError("zorvel failed to run");
         return;
     }
+    double frameSeconds = 0;
     for (auto _ : state) {
         double seconds = secondsForRun(kFramesPerRun + 1);
         if (seconds < 0) {
@@ -61,8 +62,9 @@ void HeadlessRunnerFrame(benchmark::State& state) {
             return;
         }
         state.SetIterationTime((seconds - startUp) / kFramesPerRun);
+        frameSeconds += (seconds - startUp) / kFramesPerRun;
     }
-    state.counters["frames_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames_per_second"] = double(state.iterations()) / frameSeconds;
 }
 BENCHMARK(HeadlessRunnerFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
 
