@@ -42,7 +42,9 @@ Result<bool> Startup::run() {
     sceCtrlSetSamplingMode(kCtrlModeAnalog);
     // The shell and the start menu each report once they are ready; the
     // terminal waits for the reports of those that are there.
-    m_reportsExpected = int(startModule(m_plan.shell)) + int(startModule(m_plan.startMenu));
+    bool shellStarted = startModule(m_plan.shell);
+    bool startMenuStarted = startModule(m_plan.startMenu);
+    m_reportsExpected = int(shellStarted) + int(startMenuStarted);
     if (m_plan.user) beginSession(*m_plan.user);
     else startModule(m_plan.login);
     for (const std::string& extra : m_plan.extra) startModule(extra);
@@ -70,15 +72,20 @@ bool Startup::startModule(const std::string& path) {
         std::fprintf(stderr, "zorvel: %s is not installed; going on without it\n", path.c_str());
         return false;
     }
-    Result<const ModuleLoader::Module*> module = m_loader->load(*file);
+    return loadAndStart(*file, 0, nullptr, "cannot start") != nullptr;
+}
+
+const ModuleLoader::Module* Startup::loadAndStart(const std::filesystem::path& file, uint32_t argumentLength,
+                                                  const void* argument, const char* failure) {
+    Result<const ModuleLoader::Module*> module = m_loader->load(file);
     if (!module) {
-        std::fprintf(stderr, "zorvel: %s\n", module.error().c_str());
-        return false;
+        std::fprintf(stderr, "zorvel: %s: %s\n", failure, module.error().c_str());
+        return nullptr;
     }
     ++m_modulesStarted;
-    if (int status = m_loader->start(*module.value(), 0, nullptr); status < 0)
+    if (int status = m_loader->start(*module.value(), argumentLength, argument); status < 0)
         std::fprintf(stderr, "zorvel: module %s did not start (status %d)\n", module.value()->name.c_str(), status);
-    return true;
+    return module.value();
 }
 
 void Startup::beginSession(const std::string& user) {
@@ -102,15 +109,8 @@ void Startup::startTerminalOnce() {
 }
 
 int Startup::launchModule(const std::filesystem::path& file, uint32_t argumentLength, const void* argument) {
-    Result<const ModuleLoader::Module*> module = m_loader->load(file);
-    if (!module) {
-        std::fprintf(stderr, "zorvel: cannot launch: %s\n", module.error().c_str());
-        return -1;
-    }
-    ++m_modulesStarted;
-    if (int status = m_loader->start(*module.value(), argumentLength, argument); status < 0)
-        std::fprintf(stderr, "zorvel: module %s did not start (status %d)\n", module.value()->name.c_str(), status);
-    return module.value()->number;
+    const ModuleLoader::Module* module = loadAndStart(file, argumentLength, argument, "cannot launch");
+    return module ? module->number : -1;
 }
 
 }  // namespace zv

@@ -58,8 +58,13 @@ private:
     Startup(std::unique_ptr<ModuleLoader> loader, InstallationRoot root, KernelSettings settings, StartupPlan plan);
 
     bool isInstalled(const std::string& path) const;
-    // Loads and starts the module of the tree at `path`; false after a message.
+    // Loads and starts the module of the tree at `path`; false after a
+    // message when it is not installed or cannot be loaded.
     bool startModule(const std::string& path);
+    // Loads and starts a fresh instance of `file`; null after a message that
+    // begins with `failure`.
+    const ModuleLoader::Module* loadAndStart(const std::filesystem::path& file, uint32_t argumentLength,
+                                             const void* argument, const char* failure);
     Result<bool> startGraphics();
     void beginSession(const std::string& user);
     void startTerminalOnce();
