@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "kernel/HeadlessBackend.h"
-#include "kernel/ScriptRecorder.h"
 #include "platform/Rtc.h"
 #include "platform/Scheduler.h"
 #include "platform/threads.h"
@@ -19,80 +18,42 @@ constexpr int kStartupThreadPriority = 10;
 // without module threads going.
 constexpr uint32_t kKeeperDelayMicroseconds = 3600u * 1000 * 1000;
 
+int failWith(int status, const std::string& message) {
+    std::fprintf(stderr, "zorvel: %s\n", message.c_str());
+    return status;
+}
+
 }  // namespace
 
 int Runner::run() {
     Result<InstallationRoot> root = InstallationRoot::create(m_options.root);
-    if (!root) {
-        std::fprintf(stderr, "zorvel: %s\n", root.error().c_str());
-        return kRunFailedStatus;
-    }
-    std::optional<Script> script;
-    if (m_options.script) {
-        Result<Script> loaded = Script::load(*m_options.script);
-        if (!loaded) {
-            std::fprintf(stderr, "zorvel: %s\n", loaded.error().c_str());
-            return kBadInputStatus;
-        }
-        script = loaded.release();
-    }
-    Result<std::unique_ptr<Backend>> made = makeBackend(std::move(script));
-    if (!made) {
-        std::fprintf(stderr, "zorvel: %s\n", made.error().c_str());
-        return kBadInputStatus;
-    }
-    std::unique_ptr<Backend> backend = made.release();
-    RtcDateTime start = clockStart(*backend);
+    if (!root) return failWith(kRunFailedStatus, root.error());
+    Result<std::unique_ptr<Backend>> backend = makeBackend();
+    if (!backend) return failWith(kBadInputStatus, backend.error());
+    RtcDateTime start = clockStart(*backend.value());
     setRtcStart(start);
-
     // With --record the platform reads the back end's input through the
     // recorder, which writes down what it passes on.
     std::optional<ScriptRecorder> recorder;
-    if (m_options.record) recorder.emplace(backend->controllerSource(), backend->keyboardTextSource(), start);
-    ControllerSource& controller = recorder ? *recorder : backend->controllerSource();
-    KeyboardTextSource& keyboard = recorder ? *recorder : backend->keyboardTextSource();
-
+    if (m_options.record)
+        recorder.emplace(backend.value()->controllerSource(), backend.value()->keyboardTextSource(), start);
     Result<std::unique_ptr<Startup>> startup = Startup::create(root.release(), m_options.settings, startupPlan());
-    if (!startup) {
-        std::fprintf(stderr, "zorvel: %s\n", startup.error().c_str());
-        return kRunFailedStatus;
-    }
+    if (!startup) return failWith(kRunFailedStatus, startup.error());
     m_startup = startup.release();
-
-    Scheduler& scheduler = Scheduler::instance();
-    bool paced = backend->pacing() == ClockPacing::WallClock;
-    scheduler.configure({&controller, &backend->frameSink(), paced ? Pacing::WallClock : Pacing::Virtual});
-    // FIXME: hand `keyboard` to the on-screen keyboard (setKeyboardTextSource)
-    // once the keyboard stand-in is built; until then script texts go nowhere.
-    (void)keyboard;
-    backend->attach(*this);
-    Runner* self = this;
-    if (int id = scheduler.start("zorvel_start", startupThread, kStartupThreadPriority, sizeof self, &self); id < 0) {
-        std::fprintf(stderr, "zorvel: cannot start the start-up thread (error 0x%X)\n", unsigned(id));
-        return kRunFailedStatus;
-    }
-    RunOutcome outcome = scheduler.waitForEnd([&] { backend->pumpEvents(); });
-
-    // The threads are parked for good; what the back end holds is written out.
-    bool finished = backend->finish();
-    if (recorder) {
-        if (Result<bool> saved = recorder->save(*m_options.record); !saved) {
-            std::fprintf(stderr, "zorvel: %s\n", saved.error().c_str());
-            finished = false;
-        } else {
-            std::printf("zorvel: recording %s\n", m_options.record->c_str());
-        }
-    }
-    if (outcome.status != 0) return outcome.status;
-    if (int status = m_status.load(); status != 0) return status;
-    return finished ? 0 : kRunFailedStatus;
+    Result<RunOutcome> outcome = runSession(*backend.value(), recorder ? &*recorder : nullptr);
+    if (!outcome) return failWith(kRunFailedStatus, outcome.error());
+    return finishRun(*backend.value(), recorder ? &*recorder : nullptr, outcome.value());
 }
 
-Result<std::unique_ptr<Backend>> Runner::makeBackend(std::optional<Script> script) const {
+Result<std::unique_ptr<Backend>> Runner::makeBackend() const {
     if (m_options.backend == BackendKind::Window)
         return Error{"the window back end is not part of this build yet; run with --headless"};
     HeadlessOptions headless;
-    headless.script = std::move(script);
+    if (m_options.script) {
+        Result<Script> script = Script::load(*m_options.script);
+        if (!script) return Error{script.error()};
+        headless.script = script.release();
+    }
     headless.frameLimit = m_options.frames;
     headless.outputDirectory = m_options.outputDirectory;
     headless.finalScreenshot = m_options.screenshot;
@@ -113,6 +74,40 @@ StartupPlan Runner::startupPlan() const {
     plan.user = m_options.user;
     plan.extra = m_options.extraModules;
     return plan;
+}
+
+// Hooks the back end (or the recorder in front of it) to the platform, runs
+// the start-up thread and serves the back end on this thread until the end.
+Result<RunOutcome> Runner::runSession(Backend& backend, ScriptRecorder* recorder) {
+    ControllerSource& controller = recorder ? *recorder : backend.controllerSource();
+    // FIXME: hand the keyboard source (the recorder, or the back end's) to the
+    // on-screen keyboard once its stand-in is built; until then script texts
+    // go nowhere.
+    Scheduler& scheduler = Scheduler::instance();
+    Pacing pacing = backend.pacing() == ClockPacing::WallClock ? Pacing::WallClock : Pacing::Virtual;
+    scheduler.configure({&controller, &backend.frameSink(), pacing});
+    backend.attach(*this);
+    Runner* self = this;
+    if (int id = scheduler.start("zorvel_start", startupThread, kStartupThreadPriority, sizeof self, &self); id < 0)
+        return Error{"cannot start the start-up thread (error " + std::to_string(id) + ")"};
+    return scheduler.waitForEnd([&] { backend.pumpEvents(); });
+}
+
+// The threads are parked for good: what the back end and the recorder hold is
+// written out, and the run's status decided.
+int Runner::finishRun(Backend& backend, ScriptRecorder* recorder, const RunOutcome& outcome) {
+    bool written = backend.finish();
+    if (recorder) {
+        if (Result<bool> saved = recorder->save(*m_options.record); !saved) {
+            failWith(kRunFailedStatus, saved.error());
+            written = false;
+        } else {
+            std::printf("zorvel: recording %s\n", m_options.record->c_str());
+        }
+    }
+    if (outcome.status != 0) return outcome.status;
+    if (int status = m_status.load(); status != 0) return status;
+    return written ? 0 : kRunFailedStatus;
 }
 
 // The start-up program's own thread. When the sequence started no module, it

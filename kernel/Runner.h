@@ -11,8 +11,9 @@
 #include "kernel/Result.h"
 #include "kernel/RunControl.h"
 #include "kernel/RunnerOptions.h"
-#include "kernel/Script.h"
+#include "kernel/ScriptRecorder.h"
 #include "kernel/Startup.h"
+#include "platform/Scheduler.h"
 
 namespace zv {
 
@@ -32,9 +33,11 @@ public:
     int run();
 
 private:
-    Result<std::unique_ptr<Backend>> makeBackend(std::optional<Script> script) const;
+    Result<std::unique_ptr<Backend>> makeBackend() const;
     RtcDateTime clockStart(const Backend& backend) const;
     StartupPlan startupPlan() const;
+    Result<RunOutcome> runSession(Backend& backend, ScriptRecorder* recorder);
+    int finishRun(Backend& backend, ScriptRecorder* recorder, const RunOutcome& outcome);
     static int startupThread(uint32_t argumentLength, void* argument);
     void endRun(int exitStatus) override;
 
