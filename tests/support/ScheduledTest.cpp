@@ -6,6 +6,7 @@
 #include "pixmora/state.h"
 #include "platform/Display.h"
 #include "platform/MemoryPartition.h"
+#include "platform/OnScreenKeyboard.h"
 #include "platform/Scheduler.h"
 #include "platform/SoftwareGe.h"
 
@@ -20,6 +21,7 @@ void resetPlatform(size_t arenaBytes) {
     SoftwareGe::instance().reset();
     Display::instance().reset();
     Scheduler::instance().reset();
+    OnScreenKeyboard::instance().reset();
 }
 
 void initPixmora() {
