@@ -46,6 +46,10 @@ bool initImageRecord(PxImage* image, int width, int height) {
 
 size_t imageBufferBytes(const PxImage* image) { return pixelBufferBytes(image->textureWidth, image->textureHeight); }
 
+PxImage* allocateHeapRecord() { return static_cast<PxImage*>(std::calloc(1, sizeof(PxImage))); }
+
+void freeHeapRecord(PxImage* image) { std::free(image); }
+
 uint32_t* allocateHeapPixels(size_t bytes) {
     if (bytes == 0) return nullptr;
     size_t rounded = (bytes + kPixelAlignment - 1) / kPixelAlignment * kPixelAlignment;

@@ -32,6 +32,10 @@ bool initImageRecord(PxImage* image, int width, int height);
 // Bytes of the record's pixel buffer.
 size_t imageBufferBytes(const PxImage* image);
 
+// A heap image record, every field zero, or null. Freed with freeHeapRecord.
+PxImage* allocateHeapRecord();
+void freeHeapRecord(PxImage* image);
+
 // A 16-byte aligned heap buffer, or null. Not cleared.
 uint32_t* allocateHeapPixels(size_t bytes);
 void freeHeapPixels(uint32_t* pixels);

@@ -36,8 +36,8 @@ std::vector<Letter> zorvelLetters()
 {
     Letter const z {0.74f, {{{0, 0}, {0.74f, 0}, {0, 1}, {0.74f, 1}}}};
     Letter const o {1.0f, {arcPoints({0.5f, 0.5f}, 0.5f, 0, 360)}};
-    std::vector<Vec2> shoulder = arcPoints({0.62f, 0.62f}, 0.62f, 180, 75);
-    Letter const r {0.72f, {{{0, 0}, {0, 1}}, shoulder}};
+    std::vector<Vec2> shoulder = arcPoints({0.55f, 0.6f}, 0.55f, 180, 82);
+    Letter const r {0.5f, {{{0, 0}, {0, 1}}, shoulder}};
     Letter const v {0.86f, {{{0, 0}, {0.43f, 1}, {0.86f, 0}}}};
     std::vector<Vec2> bowl = arcPoints({0.5f, 0.5f}, 0.5f, 0, -315);
     Letter const e {1.0f, {{{0, 0.5f}, {1, 0.5f}}, bowl}};

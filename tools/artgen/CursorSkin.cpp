@@ -9,7 +9,7 @@ namespace {
 constexpr int kArrowImageWidth = 16;
 constexpr int kArrowImageHeight = 22;
 // The outline is this wide inside the arrow's silhouette.
-constexpr float kOutlineWidth = 1.15f;
+constexpr float kOutlineWidth = 1.05f;
 constexpr Vec2 kShadowOffset {1.2f, 1.6f};
 constexpr float kShadowSoftness = 2.5f;
 constexpr float kShadowOpacity = 0.35f;
@@ -18,7 +18,7 @@ constexpr float kShadowOpacity = 0.35f;
 // treats the image's top-left pixel as the point that clicks.
 Shape arrowSilhouette()
 {
-    return shape::polygon({{0, 0}, {0, 17}, {4.3f, 13.2f}, {7.1f, 19.2f}, {9.8f, 18}, {7.1f, 12.2f}, {12.4f, 12.2f}})
+    return shape::polygon({{0, 0}, {0, 16.8f}, {4, 13}, {6.8f, 19.3f}, {10.2f, 17.8f}, {7.5f, 11.8f}, {12.3f, 11.8f}})
         .translated({0.15f, 0.0f});
 }
 

@@ -69,21 +69,13 @@ Shape person()
 
 Shape padlockShackle()
 {
-    return shape::arc({12, 10}, 4.5f, degrees(180), degrees(180), kStroke) |
-           shape::segment({7.5f, 10}, {7.5f, 12}, kStroke) | shape::segment({16.5f, 10}, {16.5f, 12}, kStroke);
+    return shape::arc({12, 8.5f}, 4.2f, degrees(180), degrees(180), kStroke + 0.3f) |
+           shape::segment({7.8f, 8.5f}, {7.8f, 12}, kStroke + 0.3f) | shape::segment({16.2f, 8.5f}, {16.2f, 12}, kStroke + 0.3f);
 }
 
 Shape padlockBody()
 {
     return shape::roundedRect({5, 11, 14, 10}, 2);
-}
-
-Shape backArrow()
-{
-    Shape const curve = shape::arc({13, 13.5f}, 6, degrees(-90), degrees(220), kStroke);
-    Shape const shaft = shape::segment({13, 7.5f}, {6, 7.5f}, kStroke);
-    Shape const head = shape::polyline({{9.5f, 4}, {6, 7.5f}, {9.5f, 11}}, kStroke);
-    return curve | shaft | head;
 }
 
 Shape exitDoor()
@@ -98,38 +90,11 @@ Shape exitArrow()
     return shaft | head;
 }
 
-Shape chevronRight()
-{
-    return shape::polyline({{9, 5}, {16, 12}, {9, 19}}, kStroke + 1.0f);
-}
-
 Shape arrowRight()
 {
     Shape const shaft = shape::segment({5, 12}, {18, 12}, kStroke + 0.5f);
     Shape const head = shape::polyline({{12.5f, 6.5f}, {18.5f, 12}, {12.5f, 17.5f}}, kStroke + 0.5f);
     return shaft | head;
-}
-
-Shape cross()
-{
-    return shape::segment({6, 6}, {18, 18}, kStroke) | shape::segment({18, 6}, {6, 18}, kStroke);
-}
-
-Shape maximizeSquare()
-{
-    return shape::roundedRect({6, 6, 12, 12}, 1.5f).outline(kStroke);
-}
-
-Shape restoreSquares()
-{
-    Shape const front = shape::roundedRect({5, 9, 10, 10}, 1.5f);
-    Shape const back = shape::polyline({{9, 9}, {9, 5}, {19, 5}, {19, 15}, {15, 15}}, kStroke);
-    return front.outline(kStroke) | (back - front.offset(-1.0f));
-}
-
-Shape minimizeBar()
-{
-    return shape::segment({6, 17}, {18, 17}, kStroke);
 }
 
 Shape folderBack()
@@ -145,8 +110,8 @@ Shape folderFront()
 
 Shape prompt()
 {
-    Shape const chevron = shape::polyline({{6, 8}, {10.5f, 12}, {6, 16}}, kStroke);
-    return chevron | shape::segment({12.5f, 16.5f}, {18, 16.5f}, kStroke);
+    Shape const chevron = shape::polyline({{4.5f, 6.5f}, {10, 12}, {4.5f, 17.5f}}, kStroke + 0.6f);
+    return chevron | shape::segment({12.5f, 18}, {19.5f, 18}, kStroke + 0.6f);
 }
 
 Shape gear()
@@ -211,13 +176,6 @@ Shape textLines()
     lines = lines | shape::segment({6, 11}, {18, 11}, kStroke);
     lines = lines | shape::segment({6, 15}, {14, 15}, kStroke);
     return lines | shape::segment({6, 19}, {11, 19}, kStroke);
-}
-
-Shape pencil()
-{
-    Shape const body = shape::segment({20.5f, 11.5f}, {14, 18}, 3.6f);
-    Shape const tip = shape::polygon({{12.7f, 16.7f}, {15.3f, 19.3f}, {11.8f, 20.2f}});
-    return body | tip;
 }
 
 }

@@ -18,15 +18,9 @@ Shape moon();
 Shape person();
 Shape padlockShackle();
 Shape padlockBody();
-Shape backArrow();
 Shape exitDoor();
 Shape exitArrow();
-Shape chevronRight();
 Shape arrowRight();
-Shape cross();
-Shape maximizeSquare();
-Shape restoreSquares();
-Shape minimizeBar();
 Shape folderBack();
 Shape folderFront();
 Shape prompt();
@@ -38,6 +32,5 @@ Shape sun();
 Shape sunWithRays();
 Shape calculatorKeys();
 Shape textLines();
-Shape pencil();
 
 }

@@ -18,6 +18,7 @@ constexpr int kFieldHeight = 18;
 constexpr float kFieldRadius = 3;
 constexpr Rect kOkButton {312, 123, 33, 26};
 constexpr float kOkButtonRadius = 6;
+constexpr float kOkGlyphSize = 18;
 
 // The card that holds the form; it must stay a solid colour under the
 // fields, which are drawn against it.
@@ -48,7 +49,7 @@ void drawAvatar(Image& screen)
     screen.fill(disc, paint::linear(kAvatarCentre - Vec2 {kAvatarRadius, kAvatarRadius},
                                     kAvatarCentre + Vec2 {kAvatarRadius, kAvatarRadius}, palette::kAccent,
                                     palette::kAccentViolet));
-    float const size = kAvatarRadius * 1.3f;
+    float const size = kAvatarRadius * 1.5f;
     Vec2 const origin = kAvatarCentre - Vec2 {size / 2, size / 2 - 1};
     screen.fill(glyph::person().placed(origin, size / glyph::kGrid) & disc.offset(-1.5f), paint::solid(kWhite), 0.95f);
     screen.fill(disc.outline(1), paint::solid(kWhite), 0.18f);
@@ -70,9 +71,8 @@ void drawOkButton(Image& image, Vec2 origin, OkButtonLook look)
     image.fill(shape, paint::vertical(plate.y, plate.bottom(), hover ? palette::kAccentLight : palette::kAccent,
                                       hover ? palette::kAccent : palette::kAccentDeep));
     image.fill(shape.outline(1) & shape::halfPlane(plate.centre(), {0, -1}), paint::solid(kWhite), hover ? 0.45f : 0.25f);
-    float const size = 18;
-    Vec2 const glyphOrigin = plate.centre() - Vec2 {size / 2, size / 2};
-    image.fill(glyph::arrowRight().placed(glyphOrigin, size / glyph::kGrid), paint::solid(kWhite));
+    Vec2 const glyphOrigin = plate.centre() - Vec2 {kOkGlyphSize / 2, kOkGlyphSize / 2};
+    image.fill(glyph::arrowRight().placed(glyphOrigin, kOkGlyphSize / glyph::kGrid), paint::solid(kWhite));
 }
 
 Image makeBackground()

@@ -45,7 +45,5 @@ inline constexpr Color kInkFaint = Color::hex(0xA9B2C1);
 // Signals.
 inline constexpr Color kDanger = Color::hex(0xE5484D);
 inline constexpr Color kDangerDeep = Color::hex(0xB3302F);
-inline constexpr Color kAmber = Color::hex(0xF4A62A);
-inline constexpr Color kGreen = Color::hex(0x3CCB7F);
 
 }

@@ -1,7 +1,6 @@
 #include "ThemeSkin.h"
 
 #include "Brand.h"
-#include "Glyphs.h"
 #include "MaskedCopy.h"
 #include "Palette.h"
 #include "Wallpaper.h"
@@ -11,8 +10,8 @@
 namespace {
 
 // Images with several states hold them stacked vertically, top state first.
+// The task entry has two: normal and active.
 constexpr int kStartButtonStates = 3;   // normal, hover, open
-constexpr int kTaskEntryStates = 2;     // normal, active
 constexpr int kTitleButtonStates = 3;   // normal, hover, pressed
 
 // Panel and start button. The shell composes the start button's normal
@@ -222,15 +221,31 @@ Image makeBottomCorner(Side side)
 enum class TitleButtonState { Normal, Hover, Pressed };
 enum class TitleButtonKind { Close, Maximize, Restore, Minimize };
 
+// The glyphs are drawn on the button's own pixel grid: straight lines lie on
+// pixel centres so they stay sharp at this small size.
+Shape squareOutline(float left, float top, float size)
+{
+    Rect const box {left, top, size, size};
+    Shape const frame = shape::rectangle(box) - shape::rectangle(box.inset(1));
+    return frame | shape::rectangle({left, top, size, 2});
+}
+
 Shape titleButtonGlyph(TitleButtonKind kind)
 {
     switch (kind) {
-    case TitleButtonKind::Close: return glyph::cross();
-    case TitleButtonKind::Maximize: return glyph::maximizeSquare();
-    case TitleButtonKind::Restore: return glyph::restoreSquares();
-    case TitleButtonKind::Minimize: return glyph::minimizeBar();
+    case TitleButtonKind::Close:
+        return shape::segment({4, 4}, {10, 10}, 1.6f) | shape::segment({10, 4}, {4, 10}, 1.6f);
+    case TitleButtonKind::Maximize:
+        return squareOutline(3, 3, 8);
+    case TitleButtonKind::Restore: {
+        Shape const front = squareOutline(3, 5, 6);
+        Shape const back = squareOutline(5, 3, 6) - shape::rectangle({3, 5, 6, 6});
+        return front | back;
     }
-    return glyph::cross();
+    case TitleButtonKind::Minimize:
+        return shape::rectangle({4, 9, 6, 2});
+    }
+    return shape::rectangle({0, 0, 0, 0});
 }
 
 struct TitleButtonLook {
@@ -262,8 +277,7 @@ Image makeTitleButtonState(TitleButtonKind kind, TitleButtonState state)
     if (look.plateOpacity > 0)
         art.fill(shape::roundedRect({0, 0, kTitleButtonSize, kTitleButtonSize}, kTitleButtonRadius), paint::solid(look.plate),
                  look.plateOpacity);
-    float const scale = kTitleButtonSize / glyph::kGrid;
-    art.fill(titleButtonGlyph(kind).placed({0, 0}, scale), paint::solid(look.glyph));
+    art.fill(titleButtonGlyph(kind), paint::solid(look.glyph));
     return art.composedOver(backdrop);
 }
 
