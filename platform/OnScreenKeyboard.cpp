@@ -258,7 +258,9 @@ void OnScreenKeyboard::writeOutput(std::u16string_view text) {
 }
 
 // The panel goes into the buffer the GE draws into, so it lands on the frame
-// the caller has just drawn, before the caller flips.
+// the caller has just drawn, before the caller flips. (A caller that flips
+// and updates without drawing in between gets it on the buffer the GE drew
+// into last: a flip only takes effect with the next GE list.)
 void OnScreenKeyboard::paintPanel() {
     const GeState& ge = SoftwareGe::instance().state();
     uint64_t frameBytes = uint64_t(ge.frameBufferWidth) * kScreenHeight * 4;
