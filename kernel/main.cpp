@@ -1,9 +1,9 @@
 // zorvel: the one program a user runs. It stands in for the console's
 // start-up module.
 //
-// FIXME: first cut. It loads Pixmora, initialises it and writes the first
-// shown frame as a PNG. The module loader, the Kernel library and the run
-// modes replace it.
+// FIXME: first cut. It loads Pixmora, initialises it on a scheduled thread
+// and writes the first shown frame as a PNG. The module loader, the Kernel
+// library and the run modes replace it.
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -12,7 +12,9 @@
 
 #include "kernel/module.h"
 #include "platform/Display.h"
+#include "platform/Scheduler.h"
 #include "platform/display.h"
+#include "platform/threads.h"
 
 #ifndef ZORVEL_DEFAULT_ROOT
 #define ZORVEL_DEFAULT_ROOT "."
@@ -27,6 +29,20 @@ ZvFunction findExport(const ZvModuleDescriptor* module, const char* library, uin
             if (module->libraries[l].exports[e].nid == nid) return module->libraries[l].exports[e].function;
     }
     return nullptr;
+}
+
+struct StartUp {
+    const ZvModuleDescriptor* pixmora;
+    int (*init)();
+};
+
+// The start-up module's work: a scheduled thread, as on the console.
+int runStartUp(uint32_t, void* argument) {
+    const StartUp& startUp = **static_cast<StartUp* const*>(argument);
+    startUp.pixmora->start(0, nullptr);
+    startUp.init();
+    sceDisplayWaitVblankStart();
+    sceKernelExitGame();
 }
 
 }  // namespace
@@ -55,14 +71,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zorvel: %s is not the Pixmora module\n", path.c_str());
         return 1;
     }
-    module->start(0, nullptr);
-    init();
-    sceDisplayWaitVblankStart();
-    std::string error;
-    if (!zv::writeFramePng(zv::Display::instance().capture(), output, &error)) {
-        std::fprintf(stderr, "zorvel: %s\n", error.c_str());
+    StartUp startUp{module, init};
+    StartUp* startUpAddress = &startUp;
+    bool written = false;
+    zv::Scheduler& scheduler = zv::Scheduler::instance();
+    scheduler.addExitHook([&] {
+        std::string error;
+        written = zv::writeFramePng(zv::Display::instance().capture(), output, &error);
+        if (!written) std::fprintf(stderr, "zorvel: %s\n", error.c_str());
+    });
+    if (scheduler.start("zorvel_start", runStartUp, 32, sizeof startUpAddress, &startUpAddress) < 0) {
+        std::fprintf(stderr, "zorvel: cannot start the start-up thread\n");
         return 1;
     }
+    zv::RunOutcome outcome = scheduler.waitForEnd();
+    if (outcome.status != 0) return outcome.status;
+    if (!written) return 1;
     std::printf("zorvel: the first frame is in %s\n", output.c_str());
     return 0;
 }

@@ -50,6 +50,12 @@ PxImage* allocateHeapRecord() { return static_cast<PxImage*>(std::calloc(1, size
 
 void freeHeapRecord(PxImage* image) { std::free(image); }
 
+size_t swizzledBufferBytes(int64_t textureWidth, int64_t textureHeight) {
+    auto roundUpTo = [](int64_t value, int64_t multiple) { return (value + multiple - 1) / multiple * multiple; };
+    if (textureWidth <= 0 || textureHeight <= 0) return 0;
+    return pixelBufferBytes(roundUpTo(textureWidth, kSwizzleBlockPixels), roundUpTo(textureHeight, kSwizzleBlockRows));
+}
+
 uint32_t* allocateHeapPixels(size_t bytes) {
     if (bytes == 0) return nullptr;
     size_t rounded = (bytes + kPixelAlignment - 1) / kPixelAlignment * kPixelAlignment;
@@ -67,5 +73,16 @@ SharedBlock allocateSharedBlock(const char* name, size_t bytes) {
 }
 
 void freeSharedBlock(int id) { sceKernelFreePartitionMemory(id); }
+
+void releaseHeapImage(PxImage* image) {
+    freeHeapPixels(image->pixels);
+    freeHeapRecord(image);
+}
+
+void releaseSharedImage(PxImage* image) {
+    int pixelBlock = image->pixelBlock, recordBlock = image->recordBlock;
+    if (pixelBlock > 0) freeSharedBlock(pixelBlock);
+    freeSharedBlock(recordBlock);
+}
 
 }  // namespace pixmora

@@ -17,6 +17,11 @@ constexpr int kUserPartition = 2;
 // 32767 picture would need 4 GiB).
 constexpr size_t kMaxPixelBufferBytes = 24u * 1024 * 1024;
 
+// The GE's swizzled layout: blocks of 4 pixels (16 bytes) x 8 rows, each
+// stored as 128 contiguous bytes.
+constexpr int kSwizzleBlockPixels = 4;
+constexpr int kSwizzleBlockRows = 8;
+
 // The smallest power of two not below n; 1 for 0. Defined for 0..32767, the
 // sizes a PxImage can hold (32767 gives 32768).
 int32_t roundUpPow2(int32_t n);
@@ -31,8 +36,14 @@ size_t pixelBufferBytes(int64_t textureWidth, int64_t textureHeight);
 bool initImageRecord(PxImage* image, int width, int height);
 // Bytes of the record's pixel buffer.
 size_t imageBufferBytes(const PxImage* image);
+// Bytes of a swizzled pixel buffer: whole blocks of 4 pixels x 8 rows, as
+// the GE reads a swizzled texture, so a buffer narrower than 4 pixels or lower
+// than 8 rows is padded to one block across or down. Same as
+// pixelBufferBytes for every buffer of at least 4 x 8 pixels.
+size_t swizzledBufferBytes(int64_t textureWidth, int64_t textureHeight);
 
-// A heap image record, every field zero, or null. Freed with freeHeapRecord.
+// A heap record, all fields zero, or null; freed with freeHeapRecord. Every
+// heap image's record comes from here, so pxDeleteImage can free any of them.
 PxImage* allocateHeapRecord();
 void freeHeapRecord(PxImage* image);
 
@@ -52,5 +63,11 @@ void freeSharedBlock(int id);
 // The pixel block's name for a shared record named `name`: the same string
 // without its first character (empty for a one-character name).
 inline const char* pixelBlockName(const char* name) { return name[0] ? name + 1 : name; }
+
+// Frees an image and its pixels, also one whose set-up stopped half-way:
+// pixels may be null (heap) and pixelBlock 0 (shared). The shared variant
+// reads both ids before the record's block goes.
+void releaseHeapImage(PxImage* image);
+void releaseSharedImage(PxImage* image);
 
 }  // namespace pixmora

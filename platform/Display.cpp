@@ -113,9 +113,15 @@ bool writeFramePng(const Frame& frame, const std::string& path, std::string* err
 
 extern "C" {
 
-void* sceGeEdramGetAddr(void) { return zv::vramBase(); }
+void* sceGeEdramGetAddr(void) {
+    zv::Scheduler::instance().platformCall();
+    return zv::vramBase();
+}
 
-uint32_t sceGeEdramGetSize(void) { return zv::kVramBytes; }
+uint32_t sceGeEdramGetSize(void) {
+    zv::Scheduler::instance().platformCall();
+    return zv::kVramBytes;
+}
 
 int sceDisplaySetMode(int, int width, int height) {
     zv::Scheduler::instance().platformCall();
@@ -129,7 +135,10 @@ int sceDisplaySetFrameBuf(const void* frame, int bufferWidth, int pixelFormat, i
 }
 
 int sceDisplayWaitVblankStart(void) {
-    zv::Scheduler::instance().waitForVblank();
+    zv::Scheduler& scheduler = zv::Scheduler::instance();
+    scheduler.requireScheduledThread("sceDisplayWaitVblankStart");
+    scheduler.platformCall();
+    scheduler.waitForVblank(zv::WaitReason::Vblank);
     return 0;
 }
 }

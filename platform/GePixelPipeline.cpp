@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ZV_GE_AVX2 1
+#endif
 
 namespace zv {
 
@@ -162,20 +166,66 @@ bool isSourceAlphaBlend(const GeState& s) {
            s.blendSource == kGeFactorSourceAlpha && s.blendDestination == kGeFactorOneMinusSourceAlpha;
 }
 
+// Swizzled textures lie in blocks of 4 texels x 8 rows, 32 texels each,
+// stored one after another, block row by block row.
+constexpr size_t kSwizzleGroupTexels = 4;
+constexpr size_t kSwizzleBlockTexels = 32;
+constexpr int kSwizzleBlockRows = 8;
+
+// Copies the texels of `rows` consecutive texture rows from row `v` on (all
+// in one block row), from column `u` on, out of a swizzled texture with
+// nearest sampling and u repeating: each row lies in groups of four texels,
+// one group per block, and a band of rows reads its blocks whole. Row r goes
+// to out + r x outStride. Returns false, copying nothing, when a row reaches
+// past the buffer; the caller then gathers texel by texel.
+bool copySwizzledBand(const GeState& state, int64_t u, int64_t v, int count, int rows, size_t extent, uint32_t* out,
+                      size_t outStride) {
+    const size_t width = size_t(1) << state.textureWidthLog2;
+    const size_t row = size_t(wrapCoordinate(v, 1 << state.textureHeightLog2, state.wrapV));
+    const size_t blocksPerRow = (size_t(state.textureBufferWidth) + kSwizzleGroupTexels - 1) / kSwizzleGroupTexels;
+    const size_t bandStart =
+        row / kSwizzleBlockRows * blocksPerRow * kSwizzleBlockTexels + row % kSwizzleBlockRows * kSwizzleGroupTexels;
+    auto texelOffset = [](size_t column) {
+        return column / kSwizzleGroupTexels * kSwizzleBlockTexels + column % kSwizzleGroupTexels;
+    };
+    if (bandStart + texelOffset(width - 1) + size_t(rows - 1) * kSwizzleGroupTexels >= extent) return false;
+    const uint32_t* band = reinterpret_cast<const uint32_t*>(state.textureAddress) + bandStart;
+    size_t column = size_t(wrapCoordinate(u, int(width), kGeWrapRepeat));
+    for (size_t i = 0; i < size_t(count);) {
+        // The rest of this column's group, up to the texture's right edge.
+        size_t run = std::min({kSwizzleGroupTexels - column % kSwizzleGroupTexels, width - column, size_t(count) - i});
+        const uint32_t* group = band + texelOffset(column);
+        uint32_t* to = out + i;
+        if (run == kSwizzleGroupTexels)
+            for (int r = 0; r < rows; ++r, group += kSwizzleGroupTexels, to += outStride)
+                std::memcpy(to, group, kSwizzleGroupTexels * 4);
+        else
+            for (int r = 0; r < rows; ++r, group += kSwizzleGroupTexels, to += outStride) std::copy_n(group, run, to);
+        i += run;
+        column = (column + run) & (width - 1);
+    }
+    return true;
+}
+
 // The texels under a one-to-one span, nearest sampling: straight from the
-// texture where the run neither wraps nor leaves the buffer, else gathered.
+// texture where a row-order run neither wraps nor leaves the buffer, copied
+// group by group from a swizzled one, else gathered texel by texel into
+// `scratch` (which may be the span's own target).
 const uint32_t* fetchOneToOneRow(const GeState& state, const SpanSetup& span, size_t extent, uint32_t* scratch) {
     int width = 1 << state.textureWidthLog2;
     int64_t u = span.uStart >> 16;
     int64_t v = span.v >> 16;
     bool linear = state.magFilter == kGeFilterLinear && ((span.uStart & 0xFFFF) != 0x8000 || (span.v & 0xFFFF) != 0x8000);
-    if (!linear && !state.textureSwizzled && state.wrapU == kGeWrapRepeat && state.textureAddress) {
+    bool nearestRepeating = !linear && state.wrapU == kGeWrapRepeat && state.textureAddress;
+    if (nearestRepeating && !state.textureSwizzled) {
         int row = wrapCoordinate(v, 1 << state.textureHeightLog2, state.wrapV);
         int column = wrapCoordinate(u, width, kGeWrapRepeat);
         size_t first = size_t(row) * state.textureBufferWidth + column;
         if (column + span.count <= width && first + span.count <= extent)
             return reinterpret_cast<const uint32_t*>(state.textureAddress) + first;
     }
+    if (nearestRepeating && state.textureSwizzled && copySwizzledBand(state, u, v, span.count, 1, extent, scratch, 0))
+        return scratch;
     for (int i = 0; i < span.count; ++i)
         scratch[i] = sampleTexture(state, span.uStart + int64_t(i) * 0x10000, span.v, extent);
     return scratch;
@@ -209,29 +259,10 @@ size_t textureExtentTexels(const GeState& state) {
     return (width + 3) / 4 * ((height + 7) / 8) * 32;
 }
 
-void blendRowSourceAlpha(uint32_t* destination, const uint32_t* source, size_t count) {
-    size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i all255 = _mm_set1_epi16(255);
-    const __m128i half = _mm_set1_epi16(128);
-    auto blendTwo = [&](__m128i s, __m128i d) {
-        // Alpha of each pixel in all four of its 16-bit lanes.
-        __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
-        __m128i t = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s, alpha),
-                                                _mm_mullo_epi16(d, _mm_sub_epi16(all255, alpha))),
-                                  half);
-        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-    };
-    for (; i + 4 <= count; i += 4) {
-        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
-        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(destination + i));
-        __m128i low = blendTwo(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
-        __m128i high = blendTwo(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), _mm_packus_epi16(low, high));
-    }
-#endif
-    for (; i < count; ++i) {
+namespace {
+
+void blendRowScalar(uint32_t* destination, const uint32_t* source, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
         uint32_t s = source[i], d = destination[i], a = s >> 24;
         uint32_t out[4];
         for (int c = 0; c < 4; ++c) out[c] = blendChannel(channel(s, c), channel(d, c), a);
@@ -239,23 +270,185 @@ void blendRowSourceAlpha(uint32_t* destination, const uint32_t* source, size_t c
     }
 }
 
-size_t drawSpan(const GeState& state, const SpanSetup& span) {
-    if (span.count <= 0) return 0;
-    size_t extent = state.texturing ? textureExtentTexels(state) : 0;
+// The vector blends keep each channel in a 16-bit lane: red and blue in the
+// even lanes (the pixel masked), green and alpha in the odd ones (the pixel
+// shifted right by 8), so no unpacking is needed and each pixel's alpha is
+// at hand for both halves. A lane's t = s x a + d x (255 - a) + 128 fits 16
+// bits, and blendChannel's (t + (t >> 8)) >> 8 equals the high half of
+// t x 257, one multiply instead of three steps. The results are
+// blendChannel's, bit for bit.
+#if defined(__SSE2__)
+void blendRowSse2(uint32_t* destination, const uint32_t* source, size_t count) {
+    const __m128i evenBytes = _mm_set1_epi16(0x00FF), all255 = _mm_set1_epi16(255);
+    const __m128i half = _mm_set1_epi16(128), by257 = _mm_set1_epi16(257);
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(destination + i));
+        __m128i sourceEven = _mm_and_si128(s, evenBytes), sourceOdd = _mm_srli_epi16(s, 8);
+        __m128i destinationEven = _mm_and_si128(d, evenBytes), destinationOdd = _mm_srli_epi16(d, 8);
+        // Each pixel's alpha (its lane 3) copied into all four of its lanes.
+        __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sourceOdd, 0xF5), 0xF5);
+        __m128i inverse = _mm_sub_epi16(all255, alpha);
+        __m128i even = _mm_add_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(sourceEven, alpha), _mm_mullo_epi16(destinationEven, inverse)), half);
+        __m128i odd = _mm_add_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(sourceOdd, alpha), _mm_mullo_epi16(destinationOdd, inverse)), half);
+        __m128i out = _mm_or_si128(_mm_mulhi_epu16(even, by257), _mm_slli_epi16(_mm_mulhi_epu16(odd, by257), 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), out);
+    }
+    blendRowScalar(destination + i, source + i, count - i);
+}
+#endif
+
+#if defined(ZV_GE_AVX2)
+// blendRowSse2's steps, eight pixels at a time. Compiled for AVX2 on its own
+// and only called when the CPU has it (no build-wide -m flags).
+__attribute__((target("avx2"))) void blendRowAvx2(uint32_t* destination, const uint32_t* source, size_t count) {
+    const __m256i evenBytes = _mm256_set1_epi16(0x00FF), all255 = _mm256_set1_epi16(255);
+    const __m256i half = _mm256_set1_epi16(128), by257 = _mm256_set1_epi16(257);
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(destination + i));
+        __m256i sourceEven = _mm256_and_si256(s, evenBytes), sourceOdd = _mm256_srli_epi16(s, 8);
+        __m256i destinationEven = _mm256_and_si256(d, evenBytes), destinationOdd = _mm256_srli_epi16(d, 8);
+        __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sourceOdd, 0xF5), 0xF5);
+        __m256i inverse = _mm256_sub_epi16(all255, alpha);
+        __m256i even = _mm256_add_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(sourceEven, alpha), _mm256_mullo_epi16(destinationEven, inverse)), half);
+        __m256i odd = _mm256_add_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(sourceOdd, alpha), _mm256_mullo_epi16(destinationOdd, inverse)), half);
+        __m256i out =
+            _mm256_or_si256(_mm256_mulhi_epu16(even, by257), _mm256_slli_epi16(_mm256_mulhi_epu16(odd, by257), 8));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i), out);
+    }
+    blendRowSse2(destination + i, source + i, count - i);
+}
+#endif
+
+SimdLevel bestSimdLevel() {
+#if defined(ZV_GE_AVX2)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) return SimdLevel::Avx2;
+#endif
+#if defined(__SSE2__)
+    return SimdLevel::Sse2;
+#else
+    return SimdLevel::Scalar;
+#endif
+}
+
+}  // namespace
+
+bool simdLevelSupported(SimdLevel level) { return level <= bestSimdLevel(); }
+
+void blendRowSourceAlpha(uint32_t* destination, const uint32_t* source, size_t count, SimdLevel level) {
+    switch (level) {
+#if defined(ZV_GE_AVX2)
+    case SimdLevel::Avx2: return blendRowAvx2(destination, source, count);
+#endif
+#if defined(__SSE2__)
+    case SimdLevel::Sse2: return blendRowSse2(destination, source, count);
+#endif
+    default: return blendRowScalar(destination, source, count);
+    }
+}
+
+void blendRowSourceAlpha(uint32_t* destination, const uint32_t* source, size_t count) {
+    static const SimdLevel level = bestSimdLevel();
+    blendRowSourceAlpha(destination, source, count, level);
+}
+
+namespace {
+
+// How every row of one sprite is drawn, decided once per sprite.
+enum class SpanKind { OneToOneCopy, OneToOneSourceAlphaBlend, General };
+
+SpanKind spanKind(const GeState& state, const SpanSetup& span) {
     bool fast = state.texturing && state.textureFormat == kGePixel8888 && isOneToOne(span) && span.count <= kMaxSpan;
-    if (fast && isPlainCopy(state)) {
-        uint32_t scratch[kMaxSpan];
-        const uint32_t* texels = fetchOneToOneRow(state, span, extent, scratch);
-        std::memcpy(span.target, texels, size_t(span.count) * 4);
-        return size_t(span.count);
+    if (fast && isPlainCopy(state)) return SpanKind::OneToOneCopy;
+    if (fast && isSourceAlphaBlend(state)) return SpanKind::OneToOneSourceAlphaBlend;
+    return SpanKind::General;
+}
+
+// `scratch` holds kMaxSpan texels for the fast kinds.
+void drawSpanOfKind(SpanKind kind, const GeState& state, const SpanSetup& span, size_t extent, uint32_t* scratch) {
+    switch (kind) {
+    case SpanKind::OneToOneCopy: {
+        // Texels that have to be gathered go straight into the target.
+        const uint32_t* texels = fetchOneToOneRow(state, span, extent, span.target);
+        if (texels != span.target) std::memcpy(span.target, texels, size_t(span.count) * 4);
+        break;
     }
-    if (fast && isSourceAlphaBlend(state)) {
-        uint32_t scratch[kMaxSpan];
-        const uint32_t* texels = fetchOneToOneRow(state, span, extent, scratch);
-        blendRowSourceAlpha(span.target, texels, size_t(span.count));
-        return size_t(span.count);
+    case SpanKind::OneToOneSourceAlphaBlend:
+        blendRowSourceAlpha(span.target, fetchOneToOneRow(state, span, extent, scratch), size_t(span.count));
+        break;
+    case SpanKind::General: drawGeneralSpan(state, span, extent); break;
     }
-    return drawGeneralSpan(state, span, extent);
+}
+
+size_t textureExtentInForce(const GeState& state) { return state.texturing ? textureExtentTexels(state) : 0; }
+
+void drawRowByRow(SpanKind kind, const GeState& state, const SpanSetup& first, const SpanRows& rows, size_t extent) {
+    uint32_t scratch[kMaxSpan];
+    SpanSetup span = first;
+    for (int row = 0; row < rows.rows; ++row) {
+        span.v = first.v + int64_t(row) * rows.vStep;
+        drawSpanOfKind(kind, state, span, extent, scratch);
+        span.target += rows.targetStride;
+        if (span.depth) span.depth += rows.depthStride;
+    }
+}
+
+// One-to-one rows of a swizzled texture, nearest and repeating both ways,
+// one texture row per screen row: read a block row at a time, so that each
+// block is read whole instead of 16 bytes of it per row.
+bool readsSwizzledBands(const GeState& state, const SpanRows& rows) {
+    return state.textureSwizzled && state.magFilter == kGeFilterNearest && state.wrapU == kGeWrapRepeat &&
+           state.wrapV == kGeWrapRepeat && state.textureAddress && rows.vStep == 0x10000;
+}
+
+// The texels of a blended band, gathered before they are blended (copied
+// bands go straight to the target). The GE runs one list at a time, so one
+// buffer serves every sprite.
+uint32_t g_bandTexels[kMaxSpan * kSwizzleBlockRows];
+
+void drawSwizzledBands(SpanKind kind, const GeState& state, const SpanSetup& first, const SpanRows& rows,
+                       size_t extent) {
+    const bool copying = kind == SpanKind::OneToOneCopy;
+    const int height = 1 << state.textureHeightLog2;
+    SpanSetup span = first;
+    for (int row = 0; row < rows.rows;) {
+        span.v = first.v + int64_t(row) * rows.vStep;
+        // The rows up to the end of this block row, of the texture or of the sprite.
+        int textureRow = wrapCoordinate(span.v >> 16, height, kGeWrapRepeat);
+        int band = std::min({kSwizzleBlockRows - textureRow % kSwizzleBlockRows, height - textureRow, rows.rows - row});
+        uint32_t* out = copying ? span.target : g_bandTexels;
+        size_t outStride = copying ? rows.targetStride : kMaxSpan;
+        if (!copySwizzledBand(state, span.uStart >> 16, span.v >> 16, span.count, band, extent, out, outStride))
+            drawRowByRow(kind, state, span, SpanRows{band, rows.targetStride, rows.depthStride, rows.vStep}, extent);
+        else if (!copying)
+            for (int r = 0; r < band; ++r)
+                blendRowSourceAlpha(span.target + size_t(r) * rows.targetStride, g_bandTexels + size_t(r) * kMaxSpan,
+                                    size_t(span.count));
+        row += band;
+        span.target += size_t(band) * rows.targetStride;
+        if (span.depth) span.depth += size_t(band) * rows.depthStride;
+    }
+}
+
+}  // namespace
+
+size_t drawSpans(const GeState& state, const SpanSetup& first, const SpanRows& rows) {
+    if (first.count <= 0 || rows.rows <= 0) return 0;
+    size_t extent = textureExtentInForce(state);
+    SpanKind kind = spanKind(state, first);
+    if (kind != SpanKind::General && readsSwizzledBands(state, rows))
+        drawSwizzledBands(kind, state, first, rows, extent);
+    else
+        drawRowByRow(kind, state, first, rows, extent);
+    return size_t(first.count) * size_t(rows.rows);
 }
 
 }  // namespace zv

@@ -27,8 +27,20 @@ struct SpanSetup {
 // texture narrower than 4 or lower than 8 texels still covers one block.
 size_t textureExtentTexels(const GeState& state);
 
-// Draws one span with the state in force. Returns the pixels written.
-size_t drawSpan(const GeState& state, const SpanSetup& span);
+// How the rows of a sprite follow its first one: each row's run starts
+// `targetStride` pixels (and `depthStride` depth values) after the one
+// before, its texel v `vStep` further (16.16 fixed point).
+struct SpanRows {
+    int rows;
+    size_t targetStride;
+    size_t depthStride;
+    int64_t vStep;
+};
+
+// Draws `rows.rows` spans with the state in force, the first being `first`,
+// deciding once for all of them how they are drawn. Returns the pixels
+// written.
+size_t drawSpans(const GeState& state, const SpanSetup& first, const SpanRows& rows);
 
 // The blend of the fast path and of the general path alike: the nearest
 // integer to (source x factor + destination x (255 - factor)) / 255.
@@ -38,7 +50,16 @@ inline uint8_t blendChannel(uint32_t source, uint32_t destination, uint32_t alph
 }
 
 // Blends `count` pixels of `source` over `destination` by the source alpha,
-// all four channels alike; texels with alpha 0 leave the pixel as it was.
+// all four channels alike (blendChannel); texels with alpha 0 leave the
+// pixel as it was. Uses the widest vector instructions the CPU has.
 void blendRowSourceAlpha(uint32_t* destination, const uint32_t* source, size_t count);
+
+// The vector instruction sets the row blend has a version for.
+enum class SimdLevel { Scalar, Sse2, Avx2 };
+// Whether this build and CPU can run the version for `level`.
+bool simdLevelSupported(SimdLevel level);
+// The row blend in the version for `level`, which must be supported (tests
+// check every version against blendChannel).
+void blendRowSourceAlpha(uint32_t* destination, const uint32_t* source, size_t count, SimdLevel level);
 
 }  // namespace zv

@@ -21,8 +21,10 @@ struct ControllerState {
 class ControllerSource {
 public:
     virtual ~ControllerSource() = default;
-    // Called once per vblank, in order, on a scheduler hand-off; `vblank` is
-    // the vblank's number (1 for the first one at 16,683 us).
+    // Called once per vblank, in order, while no scheduled thread runs and
+    // with the scheduler's lock held; `vblank` is the vblank's number (1 for
+    // the first one at 16,683 us). It may call Scheduler::requestExit() (the
+    // end of a script), nothing else of the scheduler.
     virtual ControllerState sample(uint64_t vblank) = 0;
 };
 
@@ -44,7 +46,11 @@ public:
 };
 
 // Receives a copy of the shown frame at every vertical blank, taken while the
-// scheduler holds the CPU.
+// scheduler holds the CPU (no scheduled thread runs), right after the pending
+// buffer switched and the controller was sampled. Called with the scheduler's
+// lock held, on whichever thread moves the clock: hand the frame over to the
+// host thread and return; Scheduler::requestExit() is the only scheduler call
+// allowed.
 class FrameSink {
 public:
     virtual ~FrameSink() = default;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/Scheduler.h"
 #include "platform/memory.h"
 
 #if defined(ZORVEL_ASAN)
@@ -131,13 +132,20 @@ size_t MemoryPartition::peakBytesInUse() const {
 extern "C" {
 
 int sceKernelAllocPartitionMemory(int partition, const char* name, int placement, uint32_t size, void*) {
+    zv::Scheduler::instance().platformCall();
     if (partition != zv::kUserPartition) return kMemoryErrorUnknownPartition;
     return zv::MemoryPartition::user().allocate(name, placement, size);
 }
 
-void* sceKernelGetBlockHeadAddr(int blockId) { return zv::MemoryPartition::user().headAddress(blockId); }
+void* sceKernelGetBlockHeadAddr(int blockId) {
+    zv::Scheduler::instance().platformCall();
+    return zv::MemoryPartition::user().headAddress(blockId);
+}
 
-int sceKernelFreePartitionMemory(int blockId) { return zv::MemoryPartition::user().free(blockId); }
+int sceKernelFreePartitionMemory(int blockId) {
+    zv::Scheduler::instance().platformCall();
+    return zv::MemoryPartition::user().free(blockId);
+}
 
-void sceKernelDcacheWritebackInvalidateAll(void) {}
+void sceKernelDcacheWritebackInvalidateAll(void) { zv::Scheduler::instance().platformCall(); }
 }

@@ -91,7 +91,10 @@ RtcDateTime rtcTimeAt(uint64_t microseconds) {
 
 extern "C" {
 
-uint32_t sceRtcGetTickResolution(void) { return 1000000; }
+uint32_t sceRtcGetTickResolution(void) {
+    zv::Scheduler::instance().platformCall();
+    return uint32_t(zv::kMicrosecondsPerSecond);
+}
 
 int sceRtcGetCurrentTick(uint64_t* tick) {
     zv::Scheduler::instance().platformCall();

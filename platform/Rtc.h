@@ -6,7 +6,8 @@
 
 namespace zv {
 
-// Sets the local date and time at virtual time 0.
+// Sets the local date and time at virtual time 0. The host calls it before
+// the run starts (it is read by scheduled threads without a lock).
 void setRtcStart(const RtcDateTime& start);
 // The host's local time now, for the default start.
 RtcDateTime hostLocalTime();

@@ -20,12 +20,7 @@ constexpr int kMaxVerticesPerPrimitive = 0xFFFF;
 int regionX(uint32_t argument) { return int(argument & 0x3FF); }
 int regionY(uint32_t argument) { return int((argument >> 10) & 0x3FF); }
 
-struct Vertex {
-    int u = 0, v = 0;
-    uint32_t colour = 0;
-    int x = 0, y = 0;
-    uint16_t z = 0;
-};
+using Vertex = GeVertex;
 
 size_t vertexSize(uint32_t type) {
     size_t size = 6, largest = 2;
@@ -60,6 +55,23 @@ Vertex decodeVertex(const uint8_t* data, uint32_t type) {
     vertex.y = int16_t(read16(offset + 2));
     vertex.z = read16(offset + 4);
     return vertex;
+}
+
+// A sprite that maps one texel to one pixel, left to right and top to bottom.
+bool isOneToOne(const Vertex& first, const Vertex& second) {
+    return second.x > first.x && second.y > first.y && second.x - first.x == second.u - first.u &&
+           second.y - first.y == second.v - first.v;
+}
+
+// Whether the sprite (nextFirst, nextSecond) continues (first, second) edge
+// to edge at one texel per pixel: the same rows, texels and depth, starting
+// at the column and texel where the other ends. Drawn as one rectangle, the
+// two give the same pixels as drawn apart (they are disjoint and the texel
+// mapping runs on unchanged across the seam).
+bool continuesSprite(const Vertex& first, const Vertex& second, const Vertex& nextFirst, const Vertex& nextSecond) {
+    return isOneToOne(first, second) && isOneToOne(nextFirst, nextSecond) && nextFirst.x == second.x &&
+           nextFirst.u == second.u && nextFirst.y == first.y && nextFirst.v == first.v && nextSecond.y == second.y &&
+           nextSecond.v == second.v && nextSecond.z == second.z && nextSecond.colour == second.colour;
 }
 
 // 16.16 texel coordinate of the centre of pixel `first` on an edge that maps
@@ -234,16 +246,27 @@ void SoftwareGe::drawPrimitive(int type, int count) {
         ++m_counters.unsupportedPrimitives;
         return;
     }
-    for (int i = 0; i + 1 < count; i += 2)
-        drawSprite(s.vertexAddress + size * size_t(i), s.vertexAddress + size * size_t(i + 1));
+    auto vertex = [&](int index) { return decodeVertex(s.vertexAddress + size * size_t(index), s.vertexType); };
+    // Runs of sprites that continue each other (a blit's strips) are drawn
+    // whole: long rows cost far less than many short ones.
+    for (int i = 0; i + 1 < count;) {
+        Vertex first = vertex(i), second = vertex(i + 1);
+        int sprites = 1;
+        for (; i + 2 * sprites + 1 < count; ++sprites) {
+            Vertex nextFirst = vertex(i + 2 * sprites), nextSecond = vertex(i + 2 * sprites + 1);
+            if (!continuesSprite(first, second, nextFirst, nextSecond)) break;
+            second = nextSecond;
+        }
+        m_counters.primitivesDrawn += uint64_t(sprites);
+        drawSprite(first, second);
+        i += 2 * sprites;
+    }
     // The vertex address moves past the vertices used, as on the console.
     m_state.vertexAddress += size * size_t(count);
 }
 
-void SoftwareGe::drawSprite(const uint8_t* firstData, const uint8_t* secondData) {
+void SoftwareGe::drawSprite(const GeVertex& first, const GeVertex& second) {
     const GeState& s = m_state;
-    Vertex first = decodeVertex(firstData, s.vertexType), second = decodeVertex(secondData, s.vertexType);
-    ++m_counters.primitivesDrawn;
     if (s.frameBufferFormat != kGePixel8888 || (s.texturing && s.textureFormat != kGePixel8888)) {
         ++m_counters.unsupportedPrimitives;
         return;
@@ -271,12 +294,10 @@ void SoftwareGe::drawSprite(const uint8_t* firstData, const uint8_t* secondData)
     span.uStep = uStep;
     span.colour = colour;
     span.z = second.z;
-    for (int y = y0; y <= y1; ++y) {
-        span.target = target + size_t(y) * s.frameBufferWidth + x0;
-        span.depth = depth ? depth + size_t(y) * s.depthBufferWidth + x0 : nullptr;
-        span.v = vStart + int64_t(y - y0) * vStep;
-        m_counters.pixelsWritten += drawSpan(s, span);
-    }
+    span.target = target + size_t(y0) * s.frameBufferWidth + x0;
+    span.depth = depth ? depth + size_t(y0) * s.depthBufferWidth + x0 : nullptr;
+    span.v = vStart;
+    m_counters.pixelsWritten += drawSpans(s, span, SpanRows{y1 - y0 + 1, s.frameBufferWidth, s.depthBufferWidth, vStep});
 }
 
 void SoftwareGe::run(RunningList& list, const uint32_t* stall) {
@@ -301,7 +322,6 @@ void SoftwareGe::finishList(RunningList& list) {
 }
 
 int SoftwareGe::enqueue(const void* list, const void* stall) {
-    Scheduler::instance().platformCall();
     if (!list) return -1;
     m_list = RunningList{m_nextListId++, static_cast<const uint32_t*>(list), false, m_counters.pixelsWritten};
     run(m_list, static_cast<const uint32_t*>(stall));
@@ -309,7 +329,6 @@ int SoftwareGe::enqueue(const void* list, const void* stall) {
 }
 
 int SoftwareGe::updateStall(int listId, const void* stall) {
-    Scheduler::instance().platformCall();
     if (listId != m_list.id) return -1;
     run(m_list, static_cast<const uint32_t*>(stall));
     return 0;
@@ -324,7 +343,10 @@ int SoftwareGe::syncAll(int mode) {
     Scheduler& scheduler = Scheduler::instance();
     bool busy = !m_list.ended || m_busyUntil > scheduler.now();
     if (mode != kGeSyncWait) return busy ? kGeListDrawing : kGeListDone;
-    if (m_busyUntil > scheduler.now()) scheduler.blockUntil(m_busyUntil, WaitReason::GeSync);
+    // The lists have already been drawn; the caller waits for their modelled
+    // cost while the other threads run.
+    scheduler.requireScheduledThread("sceGeListSync / sceGeDrawSync");
+    scheduler.blockUntil(m_busyUntil, WaitReason::GeSync);
     return 0;
 }
 
@@ -338,16 +360,27 @@ int SoftwareGe::setCallback(const GeCallbackData* callback) {
 extern "C" {
 
 int sceGeListEnQueue(const void* list, const void* stall, int, const void*) {
+    zv::Scheduler::instance().platformCall();
     return zv::SoftwareGe::instance().enqueue(list, stall);
 }
 
 int sceGeListUpdateStallAddr(int listId, const void* stall) {
+    zv::Scheduler::instance().platformCall();
     return zv::SoftwareGe::instance().updateStall(listId, stall);
 }
 
-int sceGeListSync(int listId, int mode) { return zv::SoftwareGe::instance().syncList(listId, mode); }
+int sceGeListSync(int listId, int mode) {
+    zv::Scheduler::instance().platformCall();
+    return zv::SoftwareGe::instance().syncList(listId, mode);
+}
 
-int sceGeDrawSync(int mode) { return zv::SoftwareGe::instance().syncAll(mode); }
+int sceGeDrawSync(int mode) {
+    zv::Scheduler::instance().platformCall();
+    return zv::SoftwareGe::instance().syncAll(mode);
+}
 
-int sceGeSetCallback(const GeCallbackData* callback) { return zv::SoftwareGe::instance().setCallback(callback); }
+int sceGeSetCallback(const GeCallbackData* callback) {
+    zv::Scheduler::instance().platformCall();
+    return zv::SoftwareGe::instance().setCallback(callback);
+}
 }

@@ -70,6 +70,15 @@ struct GeState {
     uint64_t pendingAddressHigh = 0;  // AddressMid/AddressTop bits for the next address
 };
 
+// A vertex as decoded from the vertex array: texel and screen coordinates,
+// colour and depth.
+struct GeVertex {
+    int u = 0, v = 0;
+    uint32_t colour = 0;
+    int x = 0, y = 0;
+    uint16_t z = 0;
+};
+
 // Counters the tests and benchmarks read.
 struct GeCounters {
     uint64_t listsRun = 0;
@@ -116,7 +125,8 @@ private:
     void finishList(RunningList& list);
 
     void drawPrimitive(int type, int count);
-    void drawSprite(const uint8_t* first, const uint8_t* second);
+    // Draws the rectangle from `first` to `second` (exclusive).
+    void drawSprite(const GeVertex& first, const GeVertex& second);
     void clear(uint32_t flags);
 
     GeState m_state;

@@ -32,11 +32,15 @@ struct CtrlData {
     uint8_t reserved[6];
 };
 
+// Both return the previous setting. Samples are taken at every vblank
+// whatever the cycle; in digital mode (the default) the stick reads 128.
 int sceCtrlSetSamplingCycle(int cycle);
 int sceCtrlSetSamplingMode(int mode);
 // Blocks until the next sample (the first vblank strictly after now) and
-// returns it in data[0..count-1]. Returns the count read.
+// writes the latest min(count, 64) samples, oldest first, the last being the
+// new one. Returns the count written. Only from scheduled threads.
 int sceCtrlReadBufferPositive(CtrlData* data, int count);
-// Returns at once the latest sample with every button bit inverted.
+// The same without waiting, with every button bit inverted (a set bit means
+// the button is up). Before the first vblank: one sample at rest.
 int sceCtrlPeekBufferNegative(CtrlData* data, int count);
 }

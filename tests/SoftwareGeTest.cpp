@@ -3,6 +3,7 @@
 // a texture, never writing outside video memory).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -131,6 +132,136 @@ TEST_F(SoftwareGeTest, FastPathsMatchTheGeneralPipeline) {
                 else ASSERT_EQ((general >> (8 * c)) & 0xFF, zv::blendChannel((s >> (8 * c)) & 0xFF, (d2 >> (8 * c)) & 0xFF, a));
             }
         }
+}
+
+TEST_F(SoftwareGeTest, RowBlendVersionsAgreeWithTheFormula) {
+    // Every vector version the CPU can run, over lengths that leave every
+    // possible tail, against blendChannel channel by channel.
+    std::mt19937 random(5);
+    int versions = 0;
+    for (zv::SimdLevel level : {zv::SimdLevel::Scalar, zv::SimdLevel::Sse2, zv::SimdLevel::Avx2}) {
+        if (!zv::simdLevelSupported(level)) continue;
+        ++versions;
+        for (size_t count : {0, 1, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 31, 33, 480}) {
+            std::vector<uint32_t> source(count), destination(count);
+            for (size_t i = 0; i < count; ++i) {
+                uint32_t alphas[] = {0x00, 0xFF, uint32_t(random() & 0xFF)};
+                source[i] = (random() & 0xFFFFFF) | alphas[random() % 3] << 24;
+                destination[i] = random();
+            }
+            std::vector<uint32_t> blended = destination;
+            zv::blendRowSourceAlpha(blended.data(), source.data(), count, level);
+            for (size_t i = 0; i < count; ++i)
+                for (int c = 0; c < 4; ++c) {
+                    uint32_t expected = zv::blendChannel((source[i] >> (8 * c)) & 0xFF,
+                                                         (destination[i] >> (8 * c)) & 0xFF, source[i] >> 24);
+                    ASSERT_EQ((blended[i] >> (8 * c)) & 0xFF, expected)
+                        << "version " << int(level) << ", " << count << " pixels, pixel " << i << " channel " << c;
+                }
+        }
+    }
+    EXPECT_GE(versions, 1);
+}
+
+struct TextureCase {
+    int width, height, bufferWidth;
+    bool swizzled;
+    int x, y, spriteWidth, spriteHeight, u, v;
+    const char* what;
+};
+
+const TextureCase kTextureCases[] = {
+    {64, 32, 64, false, 10, 5, 100, 40, 50, 20, "row order, wrapping both ways"},
+    {64, 32, 64, true, 10, 5, 100, 40, 50, 20, "swizzled, wrapping both ways"},
+    {256, 256, 256, true, 0, 30, 217, 222, 0, 0, "swizzled menu"},
+    {32, 64, 32, true, 7, 3, 50, 30, 7, 9, "swizzled, starting inside a block"},
+    {2, 2, 2, true, 0, 0, 6, 6, 0, 0, "swizzled, smaller than one block"},
+    {8, 4, 8, true, 3, 3, 20, 10, 1, 1, "swizzled, lower than one block"},
+    {16, 16, 8, true, 0, 0, 40, 20, 0, 0, "swizzled, buffer narrower than the texture"},
+    {32, 8, 64, false, 0, 0, 70, 8, 0, 0, "row order, buffer wider than the texture"},
+    {32, 32, 32, true, 470, 260, 30, 30, 0, 0, "swizzled, cut by the scissor"},
+};
+
+TEST_F(SoftwareGeTest, FastPathsMatchTheGeneralPathOnEveryTexture) {
+    // Replace takes the fast paths; modulate with opaque white gives the same
+    // fragments through the general path. Textures are exactly as large as
+    // the GE may read, so AddressSanitizer reports any read past them.
+    std::mt19937 random(9);
+    std::vector<uint32_t> background(512 * 272);
+    for (auto& pixel : background) pixel = random();
+    for (const TextureCase& c : kTextureCases)
+        for (bool blend : {false, true}) {
+            zv::GeState shape;
+            shape.textureBufferWidth = c.bufferWidth;
+            shape.textureHeightLog2 = __builtin_ctz(unsigned(c.height));
+            shape.textureSwizzled = c.swizzled;
+            size_t extent = zv::textureExtentTexels(shape);
+            std::unique_ptr<uint32_t[]> texture(new uint32_t[extent]);
+            for (size_t i = 0; i < extent; ++i) {
+                uint32_t alphas[] = {0x00, 0xFF, uint32_t(random() & 0xFF)};
+                texture[i] = (random() & 0xFFFFFF) | alphas[random() % 3] << 24;
+            }
+            auto draw = [&](int textureFunction) {
+                std::memcpy(drawBuffer(), background.data(), background.size() * 4);
+                runList([&] {
+                    geSwitch(GeCommand::Blending, blend);
+                    geSwitch(GeCommand::AlphaTest, blend);
+                    geSetAlphaTest(kGeTestGreater, 0, 0xFF);
+                    geSetBlendFunction(kGeBlendAdd, kGeFactorSourceAlpha, kGeFactorOneMinusSourceAlpha, 0, 0);
+                    geSetTextureFunction(textureFunction, true);
+                    geSetTexture32(texture.get(), c.bufferWidth, c.width, c.height, c.swizzled);
+                    sprite(c.x, c.y, c.x + c.spriteWidth, c.y + c.spriteHeight, c.u, c.v, c.u + c.spriteWidth,
+                           c.v + c.spriteHeight);
+                });
+                return std::vector<uint32_t>(drawBuffer(), drawBuffer() + background.size());
+            };
+            std::vector<uint32_t> fast = draw(kGeTextureReplace), general = draw(kGeTextureModulate);
+            auto difference = std::mismatch(fast.begin(), fast.end(), general.begin());
+            size_t at = size_t(difference.first - fast.begin());
+            EXPECT_EQ(difference.first, fast.end())
+                << c.what << (blend ? ", blended" : ", copied") << ": first difference at " << at % 512 << ","
+                << at / 512;
+        }
+}
+
+TEST_F(SoftwareGeTest, AdjoiningStripsDrawLikeOneSprite) {
+    // Strips of one primitive that continue each other are drawn whole; the
+    // pixels are those of one sprite and of the strips drawn one by one.
+    std::mt19937 random(3);
+    std::vector<uint32_t> texture(128 * 16);
+    for (auto& texel : texture) texel = random();
+    struct Strip {
+        int x0, x1, u0;
+    };
+    auto draw = [&](std::vector<Strip> strips, bool onePrimitive) {
+        std::memset(drawBuffer(), 0x40, 512 * 272 * 4);
+        runList([&] {
+            geSwitch(GeCommand::Blending, true);
+            geSetBlendFunction(kGeBlendAdd, kGeFactorSourceAlpha, kGeFactorOneMinusSourceAlpha, 0, 0);
+            geSetTexture32(texture.data(), 128, 128, 16, false);
+            if (!onePrimitive) {
+                for (const Strip& strip : strips) sprite(strip.x0, 2, strip.x1, 14, strip.u0, 3, strip.u0 + strip.x1 - strip.x0, 15);
+                return;
+            }
+            auto* vertices = static_cast<SpriteVertex*>(geListAllocate(strips.size() * 2 * sizeof(SpriteVertex)));
+            for (size_t i = 0; i < strips.size(); ++i) {
+                const Strip& strip = strips[i];
+                vertices[2 * i] = {uint16_t(strip.u0), 3, int16_t(strip.x0), 2, 0};
+                vertices[2 * i + 1] = {uint16_t(strip.u0 + strip.x1 - strip.x0), 15, int16_t(strip.x1), 14, 0};
+            }
+            geDrawSprites(vertices, int(strips.size() * 2), kSpriteVertex);
+        });
+        return std::vector<uint32_t>(drawBuffer(), drawBuffer() + 512 * 272);
+    };
+    uint64_t spritesBefore = zv::SoftwareGe::instance().counters().primitivesDrawn;
+    std::vector<uint32_t> joined = draw({{10, 74, 50}, {74, 110, 114}}, true);
+    EXPECT_EQ(zv::SoftwareGe::instance().counters().primitivesDrawn - spritesBefore, 2u) << "sprites, not runs";
+    EXPECT_EQ(joined, draw({{10, 110, 50}}, true)) << "one sprite";
+    EXPECT_EQ(joined, draw({{10, 74, 50}, {74, 110, 114}}, false)) << "strips one by one";
+    // Strips that do not continue each other's texels stay apart.
+    std::vector<uint32_t> jump = draw({{10, 74, 50}, {74, 110, 0}}, true);
+    EXPECT_EQ(jump, draw({{10, 74, 50}, {74, 110, 0}}, false));
+    EXPECT_NE(jump, joined);
 }
 
 TEST_F(SoftwareGeTest, SmallSwizzledTextureReadsOnlyItsBlock) {

@@ -1,8 +1,9 @@
 #include "support/KeyboardInputScripts.h"
 
+#include "platform/Controller.h"
 #include "platform/OnScreenKeyboard.h"
+#include "platform/Scheduler.h"
 #include "platform/ctrl.h"
-#include "support/PendingServices.h"
 
 namespace zv::test {
 
@@ -63,10 +64,14 @@ ControllerState ScriptedController::sample(uint64_t vblank) {
     return m_states[size_t(vblank - *m_firstVblank)];
 }
 
-// FIXME: through the pending stand-in until the controller service lands.
+// Between runs the test's thread is the only one touching the scheduler's
+// configuration and the controller.
 void useController(ControllerSource* source) {
-    usePendingControllerSource(source);
-    sceCtrlSetSamplingMode(kCtrlModeAnalog);
+    Scheduler& scheduler = Scheduler::instance();
+    SchedulerConfig config = scheduler.config();
+    config.controller = source;
+    scheduler.configure(config);
+    Controller::instance().setSamplingMode(kCtrlModeAnalog);
 }
 
 }  // namespace zv::test

@@ -68,7 +68,8 @@ private:
 };
 
 // Makes `source` the controller of the next runs (null: at rest) and puts
-// the controller into analog mode, as the desktop runs it.
+// the controller into analog mode, as the desktop runs it. Between runs only;
+// resetPlatform undoes both.
 void useController(ControllerSource* source);
 
 }  // namespace zv::test

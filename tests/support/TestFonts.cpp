@@ -3,7 +3,6 @@
 #include <cassert>
 #include <cstdlib>
 
-#include "pixmora/imagememory.h"
 
 namespace zv::test {
 
@@ -17,13 +16,8 @@ TestFont::~TestFont() { pxDeleteFont(m_font); }
 TestGlyphSet::TestGlyphSet(PxFont* font, int size) { pxCreateGlyphSet(m_set, font, size); }
 
 TestGlyphSet::~TestGlyphSet() {
-    // FIXME: release through pxDeleteImage once the image creators are built;
-    // it frees a heap image's pixels and record exactly so.
-    for (PxImage* image : m_set) {
-        if (!image) continue;
-        pixmora::freeHeapPixels(image->pixels);
-        pixmora::freeHeapRecord(image);
-    }
+    for (PxImage* image : m_set)
+        if (image) pxDeleteImage(image);
 }
 
 ReferenceFace::ReferenceFace(int pixelSize) {
