@@ -20,9 +20,10 @@ constexpr size_t kMostPromptUnits = 1024;
 // Events taken from the text source in one update, so that a source that
 // never runs dry cannot hold the dialog.
 constexpr int kMostEventsPerUpdate = 256;
-// The stick selects a direction beyond this distance from its rest of 128.
+// The stick selects a direction from this distance from its rest of 128 on:
+// a half push (64 or 192) counts, a stick resting slightly off centre not.
 constexpr int kStickRest = 128;
-constexpr int kStickThreshold = 64;
+constexpr int kStickThreshold = 48;
 // A held direction moves once at once, then after the delay every interval
 // (counted in updates, one per frame).
 constexpr int kRepeatDelayUpdates = 15;

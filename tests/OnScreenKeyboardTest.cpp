@@ -290,6 +290,16 @@ TEST_F(OnScreenKeyboardTest, HeldDirectionRepeatsAfterADelay) {
     EXPECT_EQ(caller.text(), u"d");
 }
 
+TEST_F(OnScreenKeyboardTest, HalfPushesMoveSlightOnesDoNot) {
+    Caller caller(8);
+    // A half push right moves; (170, 100) is too slight to; a push with both
+    // axes deflected goes the way of the larger one.
+    m_controller.rest(1).stick(192, 128).stick(170, 100).stick(60, 128).stick(150, 216).cross();
+    m_typing.at(int(m_controller.length()) + 1, {accepted()});
+    runDialog(caller);
+    EXPECT_EQ(caller.text(), u"k") << "right to 'b', left to 'a', down to 'k'";
+}
+
 TEST_F(OnScreenKeyboardTest, DirectionButtonsMoveLikeTheStick) {
     Caller caller(8);
     zv::ControllerState left;
