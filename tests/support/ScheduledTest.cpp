@@ -9,6 +9,7 @@
 #include "platform/Controller.h"
 #include "platform/Display.h"
 #include "platform/MemoryPartition.h"
+#include "platform/OnScreenKeyboard.h"
 #include "platform/Power.h"
 #include "platform/Scheduler.h"
 #include "platform/SoftwareGe.h"
@@ -53,6 +54,7 @@ void resetPlatform(size_t arenaBytes) {
     Controller::instance().reset();
     Power::instance().reset();
     Scheduler::instance().reset();
+    OnScreenKeyboard::instance().reset();
 }
 
 void initPixmora() {

@@ -19,7 +19,7 @@ void runScheduled(const std::function<void()>& body, int priority = 32);
 
 // Fresh platform state: an empty partition of `arenaBytes`, video memory
 // cleared, the GE reset, the display blank, the controller at rest, no power
-// request, the scheduler without threads, hooks or back end, the clock at 0.
+// request, the scheduler without threads, hooks or back end, the clock at 0, no keyboard dialog.
 void resetPlatform(size_t arenaBytes = 24u * 1024 * 1024);
 
 // resetPlatform, then Pixmora's module start and pxInit on a scheduled thread.
