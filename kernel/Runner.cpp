@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "kernel/HeadlessBackend.h"
+#include "platform/OnScreenKeyboard.h"
 #include "platform/Rtc.h"
 #include "platform/Scheduler.h"
 #include "platform/threads.h"
@@ -80,9 +81,8 @@ StartupPlan Runner::startupPlan() const {
 // the start-up thread and serves the back end on this thread until the end.
 Result<RunOutcome> Runner::runSession(Backend& backend, ScriptRecorder* recorder) {
     ControllerSource& controller = recorder ? *recorder : backend.controllerSource();
-    // FIXME: hand the keyboard source (the recorder, or the back end's) to the
-    // on-screen keyboard once its stand-in is built; until then script texts
-    // go nowhere.
+    KeyboardTextSource& keyboard = recorder ? *recorder : backend.keyboardTextSource();
+    setKeyboardTextSource(&keyboard);
     Scheduler& scheduler = Scheduler::instance();
     Pacing pacing = backend.pacing() == ClockPacing::WallClock ? Pacing::WallClock : Pacing::Virtual;
     scheduler.configure({&controller, &backend.frameSink(), pacing});

@@ -117,6 +117,30 @@ TEST_F(HeadlessRunnerTest, RecordedRunReplaysToTheSameFrame) {
               std::string::npos);
 }
 
+TEST_F(HeadlessRunnerTest, KeyboardTextsGoToTheNextKeyboards) {
+    std::filesystem::path script = m_scratch.write("keyboard.script",
+                                                   "keyboard accept \"bramo\"   # waits for the first keyboard\n"
+                                                   "hold 1 circle\n"
+                                                   "wait 30\n"
+                                                   "keyboard cancel\n"
+                                                   "wait 30\n"
+                                                   "hold 1 circle\n"
+                                                   "wait 30\n"
+                                                   "keyboard type \"ab\"\n"
+                                                   "keyboard backspace\n"
+                                                   "keyboard accept\n"
+                                                   "hold 1 circle\n"
+                                                   "wait 30\n");
+    std::filesystem::path recording = m_scratch.path() / "recorded.script";
+    const char kTexts[] = "keyboard: \"bramo\"\nkeyboard: \"\"\nkeyboard: \"a\"\n";
+    Outcome outcome = run({"--script", script.string(), "--record", recording.string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find(kTexts), std::string::npos) << outcome.out;
+    Outcome replay = run({"--script", recording.string()});
+    ASSERT_EQ(replay.status, 0) << replay.err;
+    EXPECT_NE(replay.out.find(kTexts), std::string::npos) << "the recording replays the typing: " << replay.out;
+}
+
 TEST_F(HeadlessRunnerTest, BadScriptStopsBeforeTheRunWithItsLine) {
     std::filesystem::path script = m_scratch.write("bad.script", "wait 2\nscreenshot a.png\nhold 2 jump\n");
     Outcome outcome = run({"--script", script.string(), "--output", m_scratch.path().string()});

@@ -1,6 +1,10 @@
 // A module that draws one frame per controller sample: the screen cleared to
 // red while Cross is held (blue otherwise) with a white 8 x 8 square at the
-// stick's position, then a flip. The headless runner's test drives it.
+// stick's position, then a flip. A press of Circle asks for a text with the
+// on-screen keyboard and prints what it gave. The headless runner's test
+// drives it.
+#include <cstdio>
+
 #include "kernel/module.h"
 #include "pixmora/pixmora.h"
 #include "platform/ctrl.h"
@@ -14,6 +18,7 @@ constexpr uint32_t kHeldColour = 0xFF0000FF;
 constexpr uint32_t kRestColour = 0xFFFF0000;
 constexpr uint32_t kSquareColour = 0xFFFFFFFF;
 constexpr int kSquareSize = 8;
+constexpr int16_t kTextLength = 32;
 
 void drawSquare(int left, int top) {
     uint32_t* buffer = pxGetDrawBuffer();
@@ -23,10 +28,23 @@ void drawSquare(int left, int top) {
             buffer[y * stride + x] = kSquareColour;
 }
 
+// The keyboard writes 16-bit units into the buffer before Pixmora narrows
+// them, so it holds twice the text's length.
+void askForText() {
+    char text[2 * kTextLength] = {};
+    pxReadKeyboardText("Name", text, kTextLength, 1);
+    std::printf("keyboard: \"%s\"\n", text);
+    std::fflush(stdout);
+}
+
 int drawerMain(uint32_t, void*) {
+    bool circleWasDown = false;
     for (;;) {
         CtrlData pad{};
         sceCtrlReadBufferPositive(&pad, 1);
+        bool circleDown = pad.buttons & kCtrlCircle;
+        if (circleDown && !circleWasDown) askForText();
+        circleWasDown = circleDown;
         pxSetClearColor(pad.buttons & kCtrlCross ? kHeldColour : kRestColour);
         pxClearScreen();
         drawSquare(pad.stickX, pad.stickY);
