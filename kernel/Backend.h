@@ -9,6 +9,14 @@
 // frames. Keyboard events, too, must become visible only at those hand-offs.
 // The runner's main thread stays outside the scheduler and calls pumpEvents()
 // for as long as the run goes on.
+//
+// A window back end fits the same way: its controllerSource() answers with
+// the state the window's keys and game controllers hold (SdlWindow's
+// controllerState()), its keyboard source hands out the typing queued by the
+// main thread (moved to the platform's side at each sample, so that it too
+// changes only at frame boundaries), presentFrame() submits the frame to the
+// window, pumpEvents() handles the window's events and presents, and ends the
+// run with status 0 when the window is closed; its pacing is WallClock.
 #include <optional>
 
 #include "kernel/RunControl.h"
