@@ -1,8 +1,11 @@
 #include "kernel/ModuleLoader.h"
 
 #include <dlfcn.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <set>
 #include <system_error>
@@ -11,7 +14,29 @@ namespace zv {
 
 namespace {
 
-constexpr char kPrivateDirectoryPattern[] = "zorvel-modules-XXXXXX";
+// Private directories are named after their process, so that the ones left
+// by a process that stopped at once (an unresolved import, a crash) can be
+// recognised and removed by the next loader.
+constexpr char kPrivateDirectoryPrefix[] = "zorvel-modules-";
+
+bool processIsGone(const std::string& directoryName) {
+    std::string rest = directoryName.substr(sizeof kPrivateDirectoryPrefix - 1);
+    size_t dash = rest.find('-');
+    if (dash == std::string::npos || dash == 0) return false;
+    char* end = nullptr;
+    long pid = std::strtol(rest.c_str(), &end, 10);
+    if (end != rest.c_str() + dash || pid <= 0) return false;
+    return kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+void removeLeftoverDirectories(const std::filesystem::path& base) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(base, error)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind(kPrivateDirectoryPrefix, 0) == 0 && entry.is_directory(error) && processIsGone(name))
+            std::filesystem::remove_all(entry.path(), error);
+    }
+}
 
 std::string hexNid(uint32_t nid) {
     char text[16];
@@ -34,7 +59,8 @@ Result<std::unique_ptr<ModuleLoader>> ModuleLoader::create() {
     std::error_code error;
     std::filesystem::path base = std::filesystem::temp_directory_path(error);
     if (error) return Error{"no temporary directory for module copies: " + error.message()};
-    std::string pattern = (base / kPrivateDirectoryPattern).string();
+    removeLeftoverDirectories(base);
+    std::string pattern = (base / (kPrivateDirectoryPrefix + std::to_string(getpid()) + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data())) return Error{"cannot make a directory for module copies under " + base.string()};
     return std::unique_ptr<ModuleLoader>(new ModuleLoader(pattern));
 }

@@ -5,7 +5,9 @@
 // (kernel/module.h). Every load is its own instance: the file is first copied
 // to a private file of this loader, so the dynamic linker never hands back an
 // instance it already has and a second load gets fresh static state. The
-// copies live in a private directory that the loader removes when it goes.
+// copies live in a private directory that the loader removes when it goes;
+// one left behind by a process that stopped at once is removed by the next
+// loader made on the machine.
 //
 // Imports are bound whenever the exporting library appears, in either order,
 // so two modules may import each other. An import that no library provides

@@ -2,6 +2,8 @@
 // the stop on an unresolved call, and fresh instances per load, also through
 // kernelLaunch.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -173,6 +175,24 @@ TEST(ModuleLoaderTest, PrivateCopiesGoWithTheLoader) {
         EXPECT_FALSE(std::filesystem::is_empty(directory));
     }
     EXPECT_FALSE(std::filesystem::exists(directory));
+}
+
+TEST(ModuleLoaderTest, LeftoversOfStoppedProcessesAreRemoved) {
+    TemporaryDirectory temporary;
+    pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    std::filesystem::path gone = temporary.path() / ("zorvel-modules-" + std::to_string(child) + "-abcdef");
+    std::filesystem::path alive = temporary.path() / ("zorvel-modules-" + std::to_string(getpid()) + "-abcdef");
+    std::filesystem::path other = temporary.path() / "zorvel-modules-unrelated";
+    for (const auto& directory : {gone, alive, other}) std::filesystem::create_directories(directory / "inside");
+    setenv("TMPDIR", temporary.path().c_str(), 1);
+    std::unique_ptr<ModuleLoader> loader = makeLoader();
+    unsetenv("TMPDIR");
+    EXPECT_FALSE(std::filesystem::exists(gone)) << "its process has ended";
+    EXPECT_TRUE(std::filesystem::exists(alive));
+    EXPECT_TRUE(std::filesystem::exists(other));
+    EXPECT_EQ(loader->privateDirectory().parent_path(), temporary.path());
 }
 
 // kernelLaunch goes through the start-up program's own loader.
