@@ -1,6 +1,7 @@
 #include "kernel/CommandLine.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -31,8 +32,8 @@ Installation and session:
 
 Back end:
   --headless          no window: input from --script, frames to PNG files
-                      (the default until the window back end is built)
-  --window            show the desktop in a window
+                      (the default without a display, or with --script or --frames)
+  --window            show the desktop in a window (the default with a display)
   --scale N           window scale, 1 to 8 (default: 2)
   --script FILE       input for a headless run: a script (README, "Script format")
   --output DIR        directory for the script's screenshots (default: the current one)
@@ -56,6 +57,13 @@ A headless run ends at the script's end or its quit line, or after --frames;
 a run also ends when a module calls the console's exit or standby. Exit status:
 0 for a run that ended so, 1 when the run failed, 2 for a bad option or script.
 )";
+
+// A window can open where an X or Wayland display is named.
+bool displayAvailable() {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* value = std::getenv(variable); value && *value) return true;
+    return false;
+}
 
 using Handler = std::function<std::string(RunnerOptions&, const std::string&)>;
 
@@ -165,6 +173,9 @@ Result<CommandLine::Parsed> CommandLine::parse(const std::vector<std::string>& a
         if (std::string problem = option->second.handle(parsed.options, value); !problem.empty()) return Error{problem};
     }
     RunnerOptions& options = parsed.options;
+    if (options.backend == BackendKind::Automatic)
+        options.backend = displayAvailable() && !options.script && !options.frames ? BackendKind::Window
+                                                                                   : BackendKind::Headless;
     if (options.backend == BackendKind::Headless && !options.script && !options.frames)
         options.frames = kDefaultHeadlessFrames;
     return parsed;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "kernel/HeadlessBackend.h"
+#include "kernel/WindowBackend.h"
 #include "platform/OnScreenKeyboard.h"
 #include "platform/Rtc.h"
 #include "platform/Scheduler.h"
@@ -47,8 +48,11 @@ int Runner::run() {
 }
 
 Result<std::unique_ptr<Backend>> Runner::makeBackend() const {
-    if (m_options.backend == BackendKind::Window)
-        return Error{"the window back end is not part of this build yet; run with --headless"};
+    if (m_options.backend == BackendKind::Window) {
+        Result<std::unique_ptr<WindowBackend>> window = WindowBackend::create(m_options.windowScale, m_options.screenshot);
+        if (!window) return Error{window.error()};
+        return std::unique_ptr<Backend>(window.release());
+    }
     HeadlessOptions headless;
     if (m_options.script) {
         Result<Script> script = Script::load(*m_options.script);

@@ -11,14 +11,16 @@
 
 namespace zv {
 
-enum class BackendKind { Headless, Window };
+// Automatic: a window when a display is available and no script or frame
+// count is given, headless otherwise.
+enum class BackendKind { Automatic, Headless, Window };
 
 struct RunnerOptions {
     std::filesystem::path root;
     KernelSettings settings;
     std::optional<std::string> user;           // checked user name
     std::vector<std::string> extraModules;     // paths of the tree
-    BackendKind backend = BackendKind::Headless;
+    BackendKind backend = BackendKind::Automatic;
     int windowScale = 2;
     std::optional<std::filesystem::path> script;
     std::filesystem::path outputDirectory;     // empty: the current directory

@@ -150,6 +150,7 @@ void SdlWindow::readGameController() {
 }
 
 void SdlWindow::handleKey(const SDL_KeyboardEvent& key) {
+    if (key.repeat) return;  // a held key is held; its repeats change nothing
     std::lock_guard lock(m_mutex);
     bool down = key.type == SDL_KEYDOWN;
     SDL_Keycode code = key.keysym.sym;

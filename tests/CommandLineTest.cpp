@@ -1,6 +1,8 @@
 // zorvel's options: values, defaults, problems, and a --help that names them all.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
@@ -40,6 +42,8 @@ TEST(CommandLineTest, EveryOptionTakesItsValue) {
 }
 
 TEST(CommandLineTest, Defaults) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
     zv::RunnerOptions options = parsed({});
     EXPECT_EQ(options.root, "/default/root");
     EXPECT_EQ(options.settings.language, "en");
@@ -49,6 +53,18 @@ TEST(CommandLineTest, Defaults) {
     EXPECT_FALSE(options.paced.has_value());
     EXPECT_EQ(options.frames, 600u) << "a headless run without a script ends by itself";
     EXPECT_FALSE(parsed({"--script", "s.txt"}).frames.has_value()) << "the script says when to end";
+}
+
+TEST(CommandLineTest, WindowByDefaultWhereADisplayIsAndNoScriptOrFrameCount) {
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("DISPLAY", ":99", 1);
+    EXPECT_EQ(parsed({}).backend, zv::BackendKind::Window);
+    EXPECT_EQ(parsed({"--script", "s.txt"}).backend, zv::BackendKind::Headless);
+    EXPECT_EQ(parsed({"--frames", "10"}).backend, zv::BackendKind::Headless);
+    EXPECT_EQ(parsed({"--headless"}).backend, zv::BackendKind::Headless);
+    unsetenv("DISPLAY");
+    EXPECT_EQ(parsed({}).backend, zv::BackendKind::Headless);
+    EXPECT_EQ(parsed({"--window"}).backend, zv::BackendKind::Window) << "asked for: fails later if no display opens";
 }
 
 TEST(CommandLineTest, ProblemsNameTheOptionAndValue) {

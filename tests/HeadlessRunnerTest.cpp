@@ -38,7 +38,8 @@ std::string quoted(const std::string& text) {
 }
 
 Outcome runZorvel(const std::vector<std::string>& arguments, const TemporaryDirectory& scratch) {
-    std::string command = quoted(kProgram.string());
+    // Without a display: a developer's desktop must not make these runs open windows.
+    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + quoted(kProgram.string());
     for (const std::string& argument : arguments) command += " " + quoted(argument);
     std::filesystem::path out = scratch.path() / "stdout.txt", err = scratch.path() / "stderr.txt";
     command += " >" + quoted(out.string()) + " 2>" + quoted(err.string());
