@@ -20,8 +20,8 @@ constexpr int kAlphaShift = 24;
 constexpr uint32_t kMaskedCopyMinimumAlpha = 0x7E;
 // The screen's last column and row: pxDrawLine's per-pixel bound, whatever
 // limits its caller passes.
-constexpr int kScreenLastColumn = 479;
-constexpr int kScreenLastRow = 271;
+constexpr int kScreenLastColumn = kScreenWidth - 1;
+constexpr int kScreenLastRow = kScreenHeight - 1;
 // keyCount is 8-bit.
 constexpr int kMaxColourKeys = 255;
 

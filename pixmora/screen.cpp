@@ -15,9 +15,6 @@ State g_state;
 
 namespace {
 
-constexpr int kScreenWidth = 480;
-constexpr int kScreenHeight = 272;
-constexpr int kStride = 512;
 constexpr uint32_t kFrameBufferBytes = 0x88000;
 constexpr uint32_t kDepthBufferBytes = 0x44000;
 // The depth buffer sits behind a frame of this many rows, whatever the height.
@@ -27,8 +24,8 @@ constexpr uint32_t kOpaqueWhite = 0xFFFFFFFF;
 // Shows a black 480 x 272 screen from video-memory offset 0, from the next frame.
 void resetDisplay() {
     sceDisplaySetMode(0, kScreenWidth, kScreenHeight);
-    sceDisplaySetFrameBuf(videoAddress(0), kStride, kDisplayPixelFormat8888, kDisplaySyncNextFrame);
-    std::memset(videoAddress(0), 0, size_t(kStride) * kScreenHeight * 4);
+    sceDisplaySetFrameBuf(videoAddress(0), kScreenRowPixels, kDisplayPixelFormat8888, kDisplaySyncNextFrame);
+    std::memset(videoAddress(0), 0, size_t(kScreenRowPixels) * kScreenHeight * 4);
 }
 
 // The video-memory allocator: sizes rounded up to 16 bytes, each reservation
@@ -70,7 +67,7 @@ int pxInit(void) {
     pixmora::reserveVideoMemory(pixmora::kFrameBufferBytes);
     pixmora::reserveVideoMemory(pixmora::kFrameBufferBytes);
     pixmora::reserveVideoMemory(pixmora::kDepthBufferBytes);
-    pxSetupDisplay(pixmora::kScreenWidth, pixmora::kScreenHeight, pixmora::kStride, pixmora::kFrameBufferB,
+    pxSetupDisplay(pixmora::kScreenWidth, pixmora::kScreenHeight, pixmora::kScreenRowPixels, pixmora::kFrameBufferB,
                    pixmora::kFrameBufferA);
     g_state.flipParity = 0;
     return 1;

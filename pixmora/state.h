@@ -38,6 +38,13 @@ struct State {
 
 extern State g_state;
 
+// The console's screen as pxInit sets it up: the visible area and the pixels
+// between the starts of two frame-buffer rows. Functions that draw on a bare
+// surface pointer assume this layout.
+constexpr int kScreenWidth = 480;
+constexpr int kScreenHeight = 272;
+constexpr int kScreenRowPixels = 512;
+
 // Offsets of the two frame buffers as pxInit lays them out.
 constexpr uint32_t kFrameBufferA = 0;
 constexpr uint32_t kFrameBufferB = 0x88000;

@@ -14,11 +14,6 @@ namespace pixmora {
 
 namespace {
 
-// The screen layout of a bare surface pointer: the visible area and the
-// distance between rows of a frame buffer.
-constexpr int kScreenWidth = 480;
-constexpr int kScreenHeight = 272;
-constexpr int kScreenRowPixels = 512;
 
 constexpr uint8_t kNewline = 0x0A;
 constexpr uint8_t kCarriageReturn = 0x0D;
