@@ -133,7 +133,10 @@ void composeDesktop(Showcase& show) {
     for (PxImage* loaded : {wallpaper, bar, startButton}) pxDeleteSharedImage(loaded);
 }
 
+// Without any font (the theme's and the default one both unusable) the clock
+// and the card's lines are left out; the rest still shows.
 void rebuildClock(Showcase& show, const RtcDateTime& now) {
+    if (!show.font) return;
     char text[16];
     std::snprintf(text, sizeof text, "%02d:%02d", now.hour, now.minute);
     pxSetFontSize(show.font, kClockFontSize);
@@ -178,11 +181,13 @@ void paintCardBackground(PxImage* card) {
 }
 
 int lineWidth(PxFont* font, const CardLine& line, const char* text) {
+    if (!font) return 0;
     pxSetFontSize(font, line.fontSize);
     return pxTextWidth(font, text);
 }
 
 void drawCentredLine(PxFont* font, const CardLine& line, const char* text, PxImage* card) {
+    if (!font) return;
     int width = lineWidth(font, line, text);
     pxDrawTextToImage(font, (card->width - width) / 2, line.baseline, text, line.colour, card);
 }
