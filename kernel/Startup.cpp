@@ -48,6 +48,10 @@ Result<bool> Startup::run() {
     if (m_plan.user) beginSession(*m_plan.user);
     else startModule(m_plan.login);
     for (const std::string& extra : m_plan.extra) startModule(extra);
+    // Without a shell the screen would stay black: the showcase stands in for
+    // it, unless modules were asked for by name.
+    bool showcaseWanted = !isInstalled(m_plan.shell) && m_plan.extra.empty();
+    if (showcaseWanted && isInstalled(m_plan.showcase)) startModule(m_plan.showcase);
     m_sequenceDone = true;
     if (m_reports >= m_reportsExpected) startTerminalOnce();
     return true;
@@ -65,14 +69,18 @@ Result<bool> Startup::startGraphics() {
     return true;
 }
 
-bool Startup::startModule(const std::string& path) {
+bool Startup::isInstalled(const std::string& path) const {
     std::optional<std::filesystem::path> file = m_kernel.root().resolve(path);
     std::error_code error;
-    if (!file || !std::filesystem::exists(*file, error)) {
+    return file && std::filesystem::exists(*file, error);
+}
+
+bool Startup::startModule(const std::string& path) {
+    if (!isInstalled(path)) {
         std::fprintf(stderr, "zorvel: %s is not installed; going on without it\n", path.c_str());
         return false;
     }
-    return loadAndStart(*file, 0, nullptr, "cannot start") != nullptr;
+    return loadAndStart(*m_kernel.root().resolve(path), 0, nullptr, "cannot start") != nullptr;
 }
 
 const ModuleLoader::Module* Startup::loadAndStart(const std::filesystem::path& file, uint32_t argumentLength,
