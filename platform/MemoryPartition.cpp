@@ -34,8 +34,10 @@ uint8_t* allocateArena(size_t bytes) {
 }  // namespace
 
 MemoryPartition& MemoryPartition::user() {
-    static MemoryPartition partition;
-    return partition;
+    // Never destroyed: modules' threads stay parked at the end of a run with
+    // records (fonts, images) in their blocks, until the process exits.
+    static MemoryPartition* const partition = new MemoryPartition;
+    return *partition;
 }
 
 MemoryPartition::MemoryPartition(size_t arenaBytes) { reset(arenaBytes); }

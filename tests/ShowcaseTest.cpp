@@ -43,12 +43,8 @@ std::string quoted(const std::string& text) {
     return result + "'";
 }
 
-// The showcase keeps its font for its whole life, and the run ends with its
-// thread parked; the partition holding the font record is released by the
-// platform at exit, after which LeakSanitizer would count the font's path as
-// lost. Leak checking is for the unit tests; here it is switched off.
 int runZorvel(const std::vector<std::string>& arguments, const std::filesystem::path& log) {
-    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY ASAN_OPTIONS=detect_leaks=0 " + quoted(kProgram.string());
+    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + quoted(kProgram.string());
     for (const std::string& argument : arguments) command += " " + quoted(argument);
     command += " >" + quoted(log.string()) + " 2>&1";
     int raw = std::system(command.c_str());
