@@ -11,7 +11,7 @@ namespace pixmora {
 namespace {
 
 // No identification field, no colour map, image type 2 (uncompressed true
-// colour), an all-zero colour-map specification, origin (0, 0). Run-length
+// colour), all-zero colour-map fields, origin (0, 0). Run-length
 // encoded files, colour-mapped files and any other variant are refused.
 constexpr uint8_t kAcceptedHeader[12] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 // Width, height (16-bit little endian), bits per pixel, descriptor.

@@ -50,15 +50,15 @@ void drawTileShadow(Image& icon, const Shape& silhouette)
     icon.fillSoft(silhouette.translated(kShadowOffset), paint::solid(palette::kInk), 2, kShadowOpacity);
 }
 
-Image makeTileIcon(const TileIcon& spec)
+Image makeTileIcon(const TileIcon& look)
 {
     Image icon(kIconSize, kIconSize);
     Shape const tile = shape::roundedRect(kTile, kTileRadius);
     drawTileShadow(icon, tile);
-    icon.fill(tile, paint::linear({kTile.x, kTile.y}, {kTile.right(), kTile.bottom()}, spec.top, spec.bottom));
+    icon.fill(tile, paint::linear({kTile.x, kTile.y}, {kTile.right(), kTile.bottom()}, look.top, look.bottom));
     icon.fill((tile - tile.offset(-1)) & shape::halfPlane(kTile.centre(), {0, -1}), paint::solid(kWhite), 0.22f);
     float const inset = (kIconSize - kTileGlyphSize) / 2;
-    icon.fill(spec.glyph().placed({inset, inset}, kTileGlyphSize / glyph::kGrid), paint::solid(kWhite));
+    icon.fill(look.glyph().placed({inset, inset}, kTileGlyphSize / glyph::kGrid), paint::solid(kWhite));
     matteForMaskedCopy(icon, kListBackdrop);
     return icon;
 }

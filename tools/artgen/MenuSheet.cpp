@@ -213,7 +213,7 @@ const std::array<LeaveIcon, kLeaveIconCount>& leaveIcons()
     return icons;
 }
 
-Image makeLeaveIcon(const LeaveIcon& spec)
+Image makeLeaveIcon(const LeaveIcon& look)
 {
     constexpr float kDiscRadius = 11;
     constexpr float kGlyphSize = 14;
@@ -222,9 +222,9 @@ Image makeLeaveIcon(const LeaveIcon& spec)
     Shape const disc = shape::circle(centre, kDiscRadius);
     icon.fillSoft(disc.translated({0, 1}), paint::solid(palette::kInk), 2, 0.22f);
     icon.fill(disc, paint::linear(centre - Vec2 {kDiscRadius, kDiscRadius}, centre + Vec2 {kDiscRadius, kDiscRadius},
-                                  spec.top, spec.bottom));
+                                  look.top, look.bottom));
     Vec2 const origin = centre - Vec2 {kGlyphSize / 2, kGlyphSize / 2};
-    icon.fill(spec.glyph().placed(origin, kGlyphSize / glyph::kGrid), paint::solid(kWhite));
+    icon.fill(look.glyph().placed(origin, kGlyphSize / glyph::kGrid), paint::solid(kWhite));
     matteForMaskedCopy(icon, palette::kSurface);
     return icon;
 }
