@@ -85,7 +85,7 @@ BENCHMARK(BM_ConditionVariablePingPong)->UseRealTime();
 // Keeps a copy of every frame, as a back end does.
 struct LatestFrame : zv::FrameSink {
     zv::Frame frame;
-    void presentFrame(const zv::Frame& shown, uint64_t) override { frame = shown; }
+    void presentFrame(const zv::ShownFrame& shown, uint64_t) override { frame = shown.copy(); }
 };
 
 // One pass of the desktop loop without its drawing: the paced controller read,

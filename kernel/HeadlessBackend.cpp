@@ -14,8 +14,9 @@ HeadlessBackend::HeadlessBackend(HeadlessOptions options) : m_options(std::move(
     else m_lastFrame = scriptEnd ? scriptEnd : m_options.frameLimit;
     if (m_options.finalScreenshot) m_shown.emplace();
     // Keyboard lines before the first frame are there for the first keyboard.
+    const Frame nothingShownYet;
     for (; m_moment < m_moments.size() && m_moments[m_moment].afterVblank == 0; ++m_moment)
-        act(*m_moments[m_moment].command, Frame());
+        act(*m_moments[m_moment].command, HeldFrame(nothingShownYet));
 }
 
 // Turns the script into hold segments (by the last vblank each covers) and
@@ -50,15 +51,17 @@ std::optional<KeyboardEvent> HeadlessBackend::nextEvent() {
     return event;
 }
 
-void HeadlessBackend::presentFrame(const Frame& frame, uint64_t vblank) {
+// The frame is copied only for a screenshot, and for the final screenshot
+// when one is asked for.
+void HeadlessBackend::presentFrame(const ShownFrame& frame, uint64_t vblank) {
     if (m_ended) return;
-    if (m_shown) *m_shown = frame;
+    if (m_shown) *m_shown = frame.copy();
     for (; m_moment < m_moments.size() && m_moments[m_moment].afterVblank <= vblank && !m_ended; ++m_moment)
         act(*m_moments[m_moment].command, frame);
     if (m_lastFrame && vblank >= *m_lastFrame) endRun(0);
 }
 
-void HeadlessBackend::act(const Script::Command& command, const Frame& frame) {
+void HeadlessBackend::act(const Script::Command& command, const ShownFrame& frame) {
     if (const auto* keyboard = std::get_if<Script::Keyboard>(&command.action)) {
         std::lock_guard lock(m_keyboardMutex);
         m_keyboardEvents.insert(m_keyboardEvents.end(), keyboard->events.begin(), keyboard->events.end());
@@ -66,7 +69,7 @@ void HeadlessBackend::act(const Script::Command& command, const Frame& frame) {
         std::string error;
         std::filesystem::path file = screenshot->file;
         if (file.is_relative()) file = m_options.outputDirectory / file;
-        if (!writeScreenshot(frame, file, &error)) {
+        if (!writeScreenshot(frame.copy(), file, &error)) {
             std::fprintf(stderr, "zorvel: script line %d: %s\n", command.line, error.c_str());
             endRun(1);
         }

@@ -62,10 +62,10 @@ private:
 
     ControllerState sample(uint64_t vblank) override;
     std::optional<KeyboardEvent> nextEvent() override;
-    void presentFrame(const Frame& frame, uint64_t vblank) override;
+    void presentFrame(const ShownFrame& frame, uint64_t vblank) override;
 
     void buildTimeline();
-    void act(const Script::Command& command, const Frame& frame);
+    void act(const Script::Command& command, const ShownFrame& frame);
     bool writeScreenshot(const Frame& frame, const std::filesystem::path& file, std::string* error) const;
     void endRun(int exitStatus);
 

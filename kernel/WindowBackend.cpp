@@ -37,7 +37,8 @@ std::optional<KeyboardEvent> WindowBackend::nextEvent() {
     return event;
 }
 
-void WindowBackend::presentFrame(const Frame& frame, uint64_t) {
+void WindowBackend::presentFrame(const ShownFrame& shown, uint64_t) {
+    Frame frame = shown.copy();
     m_window->submitFrame(frame);
     if (m_finalScreenshot) {
         std::lock_guard lock(m_mutex);

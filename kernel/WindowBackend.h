@@ -42,7 +42,7 @@ private:
 
     ControllerState sample(uint64_t vblank) override;
     std::optional<KeyboardEvent> nextEvent() override;
-    void presentFrame(const Frame& frame, uint64_t vblank) override;
+    void presentFrame(const ShownFrame& frame, uint64_t vblank) override;
 
     std::unique_ptr<SdlWindow> m_window;
     std::optional<std::filesystem::path> m_finalScreenshot;

@@ -45,16 +45,34 @@ public:
     virtual std::optional<KeyboardEvent> nextEvent() = 0;
 };
 
-// Receives a copy of the shown frame at every vertical blank, taken while the
-// scheduler holds the CPU (no scheduled thread runs), right after the pending
-// buffer switched and the controller was sampled. Called with the scheduler's
-// lock held, on whichever thread moves the clock: hand the frame over to the
-// host thread and return; Scheduler::requestExit() is the only scheduler call
-// allowed.
+// The frame the display shows at a vertical blank. A copy costs a whole
+// frame, so a sink takes one only when it needs the pixels.
+class ShownFrame {
+public:
+    virtual ~ShownFrame() = default;
+    virtual Frame copy() const = 0;
+};
+
+// A frame already held, as a ShownFrame.
+class HeldFrame final : public ShownFrame {
+public:
+    explicit HeldFrame(const Frame& frame) : m_frame(frame) {}
+    Frame copy() const override { return m_frame; }
+
+private:
+    const Frame& m_frame;
+};
+
+// Told of every vertical blank with the frame shown then, while the scheduler
+// holds the CPU (no scheduled thread runs), right after the pending buffer
+// switched and the controller was sampled. Called with the scheduler's lock
+// held, on whichever thread moves the clock: copy what is needed, hand it to
+// the host thread and return; Scheduler::requestExit() is the only scheduler
+// call allowed.
 class FrameSink {
 public:
     virtual ~FrameSink() = default;
-    virtual void presentFrame(const Frame& frame, uint64_t vblank) = 0;
+    virtual void presentFrame(const ShownFrame& frame, uint64_t vblank) = 0;
 };
 
 }  // namespace zv

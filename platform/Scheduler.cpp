@@ -405,12 +405,21 @@ bool Scheduler::sleepUntilWallClock(Lock& lock, uint64_t time) {
     return !interrupted;
 }
 
+namespace {
+
+// What the display shows now, copied on request.
+struct DisplayedFrame final : ShownFrame {
+    Frame copy() const override { return Display::instance().capture(); }
+};
+
+}  // namespace
+
 void Scheduler::handleVblank(uint64_t vblank) {
     ClockCallbackScope callbacks;
     Display::instance().onVblank();
     ControllerState sample = m_config.controller ? m_config.controller->sample(vblank) : ControllerState();
     Controller::instance().latch(sample, now());
-    if (m_config.frames) m_config.frames->presentFrame(Display::instance().capture(), vblank);
+    if (m_config.frames) m_config.frames->presentFrame(DisplayedFrame(), vblank);
 }
 
 void Scheduler::wakeThreadsDueBy(uint64_t time) {

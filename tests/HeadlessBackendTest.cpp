@@ -47,7 +47,8 @@ protected:
     // One vblank as the platform runs it: the sample, then the shown frame.
     ControllerState vblank(uint64_t number) {
         ControllerState state = m_backend->controllerSource().sample(number);
-        m_backend->frameSink().presentFrame(frameOf(number), number);
+        zv::Frame frame = frameOf(number);
+        m_backend->frameSink().presentFrame(zv::HeldFrame(frame), number);
         return state;
     }
     std::vector<KeyboardEvent> drainKeyboard() {

@@ -27,7 +27,7 @@ uint64_t now() { return zv::Scheduler::instance().now(); }
 
 struct TopLeftPixels : zv::FrameSink {
     std::vector<uint32_t> pixels;  // index = vblank - 1
-    void presentFrame(const zv::Frame& frame, uint64_t) override { pixels.push_back(frame.at(0, 0)); }
+    void presentFrame(const zv::ShownFrame& frame, uint64_t) override { pixels.push_back(frame.copy().at(0, 0)); }
 };
 
 class PowerTest : public ::testing::Test {

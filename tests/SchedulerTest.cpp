@@ -56,9 +56,9 @@ constexpr uint64_t kClearListCost = 1 + (480 * 272 + 255) / 256;
 struct FrameLog : zv::FrameSink {
     std::vector<std::pair<uint64_t, uint64_t>> vblanks;
     std::vector<uint32_t> topLeftPixels;
-    void presentFrame(const zv::Frame& frame, uint64_t vblank) override {
+    void presentFrame(const zv::ShownFrame& frame, uint64_t vblank) override {
         vblanks.emplace_back(vblank, now());
-        topLeftPixels.push_back(frame.at(0, 0));
+        topLeftPixels.push_back(frame.copy().at(0, 0));
     }
 };
 
