@@ -352,6 +352,7 @@ TEST_F(BlitTest, SwizzledTextureBlitsLikeItsRowOrderOriginal) {
         {32, 16, 0, 0, 32, 16, 0},    // whole texture, two block rows of eight blocks
         {64, 32, 5, 3, 90, 40, 0},    // odd start, wrapping both ways, two strips
         {24, 40, 7, 9, 50, 30, 1},    // 32 x 64 buffer, blended
+        {32, 16, -5, -11, 70, 30, 0}, // starting before column and row 0
     };
     for (const Case& c : cases) {
         HeapImage original = randomImage(c.width, c.height, 11, c.blend == 0);
