@@ -57,10 +57,15 @@ Vertex decodeVertex(const uint8_t* data, uint32_t type) {
     return vertex;
 }
 
+// Texel coordinates are 16-bit and wrap around: a sprite from u = 0xFFFB to
+// u = 15 spans 20 texels, starting 5 before column 0. Every texture size
+// divides 65536, so the texels it reads are the same as from -5 to 15.
+int texelDistance(int from, int to) { return int16_t(uint16_t(to - from)); }
+
 // A sprite that maps one texel to one pixel, left to right and top to bottom.
 bool isOneToOne(const Vertex& first, const Vertex& second) {
-    return second.x > first.x && second.y > first.y && second.x - first.x == second.u - first.u &&
-           second.y - first.y == second.v - first.v;
+    return second.x > first.x && second.y > first.y && second.x - first.x == texelDistance(first.u, second.u) &&
+           second.y - first.y == texelDistance(first.v, second.v);
 }
 
 // Whether the sprite (nextFirst, nextSecond) continues (first, second) edge
@@ -77,7 +82,7 @@ bool continuesSprite(const Vertex& first, const Vertex& second, const Vertex& ne
 // 16.16 texel coordinate of the centre of pixel `first` on an edge that maps
 // screen a..b to texels ta..tb.
 void texelMapping(int a, int b, int ta, int tb, int first, int64_t& start, int64_t& step) {
-    step = (int64_t(tb - ta) << 16) / (b - a);
+    step = (int64_t(texelDistance(ta, tb)) << 16) / (b - a);
     start = (int64_t(ta) << 16) + int64_t(first - a) * step + step / 2;
 }
 

@@ -130,6 +130,31 @@ TEST_F(BlitTest, SourcePastTextureWidthWrapsToColumnZero) {
             ASSERT_EQ(screenPixel(x, y) & kRgb, texel(image.get(), (50 + x) % 64, 1 + y) & kRgb) << x << "," << y;
 }
 
+TEST_F(BlitTest, SourceBeforeColumnOrRowZeroWrapsToTheFarEdge) {
+    // Texel (sx + i) mod textureWidth, row (sy + r) mod textureHeight, also
+    // where the source starts before 0 and runs on past it.
+    struct Case {
+        int sx, sy, width, height;
+        const char* what;
+    };
+    const Case cases[] = {
+        {-5, 1, 20, 3, "columns from -5 on"},
+        {2, -3, 10, 6, "rows from -3 on"},
+        {-70, -9, 100, 12, "both, over two strips"},
+        {-64, 0, 64, 2, "a whole strip before column 0"},
+    };
+    HeapImage image = randomImage(40, 8, 5, true);  // 64 x 8 buffer
+    for (const Case& c : cases) {
+        paintScreen(0);
+        runScheduled([&] { pxBlitImage(3, 4, image.get(), c.sx, c.sy, c.width, c.height, 0); });
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                uint32_t expected = texel(image.get(), (c.sx + x) & 63, (c.sy + y) & 7);
+                ASSERT_EQ(screenPixel(3 + x, 4 + y) & kRgb, expected & kRgb) << c.what << " at " << x << "," << y;
+            }
+    }
+}
+
 TEST_F(BlitTest, CoordinatesCountByTheirLow16Bits) {
     HeapImage image = randomImage(64, 16, 4, true);
     runScheduled([&] { pxBlitImage(10, 5, image.get(), 3, 2, 70, 9, 0); });
@@ -327,6 +352,7 @@ TEST_F(BlitTest, SwizzledTextureBlitsLikeItsRowOrderOriginal) {
         {32, 16, 0, 0, 32, 16, 0},    // whole texture, two block rows of eight blocks
         {64, 32, 5, 3, 90, 40, 0},    // odd start, wrapping both ways, two strips
         {24, 40, 7, 9, 50, 30, 1},    // 32 x 64 buffer, blended
+        {32, 16, -5, -11, 70, 30, 0}, // starting before column and row 0
     };
     for (const Case& c : cases) {
         HeapImage original = randomImage(c.width, c.height, 11, c.blend == 0);
