@@ -8,7 +8,9 @@
 // calls either way.
 //
 // Unless a function says otherwise it checks no arguments: images must exist
-// and rectangles must lie inside their buffers.
+// and rectangles must lie inside their buffers. pxFillRect and
+// pxCopyImageMasked clip to their buffers; the creators refuse negative sizes
+// and buffers larger than the console's user memory with null.
 #include <cstdint>
 
 #include "kernel/module.h"
