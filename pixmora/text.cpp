@@ -71,7 +71,7 @@ void blendGrid(int columns, int rows, int x, int y, const TextSurface& surface, 
     for (int r = firstRow; r < endRow; ++r) {
         uint32_t* row = surface.pixels + (y + r) * surface.rowPixels;
         for (int c = firstColumn; c < endColumn; ++c)
-            if (unsigned coverage = coverageAt(c, r)) blendPixel(row + x + c, coverage, colour);
+            if (unsigned coverage = coverageAt(c, r)) blendPixel(row + (x + c), coverage, colour);
     }
 }
 
