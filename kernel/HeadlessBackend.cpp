@@ -14,8 +14,12 @@ HeadlessBackend::HeadlessBackend(HeadlessOptions options) : m_options(std::move(
     else m_lastFrame = scriptEnd ? scriptEnd : m_options.frameLimit;
     if (m_options.finalScreenshot) m_shown.emplace();
     // Keyboard lines before the first frame are there for the first keyboard.
+    // A quit there waits for the first frame: the run cannot be ended before
+    // it has begun, and then ends after one frame, like a script without frames.
     const Frame nothingShownYet;
-    for (; m_moment < m_moments.size() && m_moments[m_moment].afterVblank == 0; ++m_moment)
+    for (; m_moment < m_moments.size() && m_moments[m_moment].afterVblank == 0 &&
+           !std::holds_alternative<Script::Quit>(m_moments[m_moment].command->action);
+         ++m_moment)
         act(*m_moments[m_moment].command, HeldFrame(nothingShownYet));
 }
 

@@ -137,11 +137,12 @@ std::string KernelLibrary::loadableFontProblem(const std::optional<std::filesyst
     FT_Face face = nullptr;
     if (FT_New_Face(m_freeType.get(), file->c_str(), 0, &face) != 0) return "not a TrueType font";
     FT_Done_Face(face);
+    // The file's copy takes one block, so one free range must hold it (and
+    // the record, which may be put in the same range first).
     std::error_code error;
     uintmax_t bytes = std::filesystem::file_size(*file, error);
-    MemoryPartition& partition = MemoryPartition::user();
-    size_t free = partition.arenaBytes() - partition.bytesInUse();
-    if (error || bytes + kFontRecordAllowance > free) return "too large for the memory left";
+    if (error || bytes + kFontRecordAllowance > MemoryPartition::user().largestAllocation())
+        return "too large for the memory left";
     return {};
 }
 

@@ -124,6 +124,18 @@ size_t MemoryPartition::bytesInUse() const {
     return m_inUse;
 }
 
+size_t MemoryPartition::largestAllocation() const {
+    std::lock_guard lock(m_mutex);
+    size_t largest = 0;
+    size_t cursor = 0;
+    for (const Block& block : m_blocks) {
+        largest = std::max(largest, block.offset - cursor);
+        cursor = block.offset + block.span;
+    }
+    largest = std::max(largest, m_arenaBytes - cursor);
+    return largest < kRedZoneBytes ? 0 : (largest - kRedZoneBytes) / kAlignment * kAlignment;
+}
+
 size_t MemoryPartition::peakBytesInUse() const {
     std::lock_guard lock(m_mutex);
     return m_peak;

@@ -44,6 +44,9 @@ public:
     std::vector<MemoryBlockInfo> liveBlocks() const;  // ordered by address
     size_t arenaBytes() const { return m_arenaBytes; }
     size_t bytesInUse() const;
+    // The largest size allocate() would grant now: what the largest free
+    // range holds, whatever the total free.
+    size_t largestAllocation() const;
     size_t peakBytesInUse() const;
 
 private:

@@ -106,6 +106,11 @@ TEST_F(HeadlessBackendTest, RunEndsAtQuitOrFrameLimitWhicheverComesFirst) {
         {"wait 10\n", 4, 4},
         {"wait 2\n", 9, 2},
         {"wait 2\nquit\n", 1, 1},
+        // A quit before the first frame ends the run after it, like a script
+        // without frames.
+        {"quit\n", std::nullopt, 1},
+        {"keyboard cancel\nquit\n", 5, 1},
+        {"", std::nullopt, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -14,6 +14,7 @@
 #include "kernel/kernel.h"
 #include "platform/Display.h"
 #include "platform/MemoryPartition.h"
+#include "platform/memory.h"
 #include "support/ScheduledTest.h"
 #include "support/TemporaryDirectory.h"
 
@@ -242,6 +243,31 @@ TEST_F(KernelLibraryTest, WithoutADefaultFontABadFontGivesNull) {
     EXPECT_NE(message.find("skin/themes/missing/font.ttf"), std::string::npos) << message;
     EXPECT_NE(message.find("usr/share/fonts/default.ttf"), std::string::npos) << message;
     EXPECT_TRUE(zv::MemoryPartition::user().liveBlocks().empty());
+}
+
+// Plenty of memory in total but no free range that holds the font's file:
+// the font must be refused here, before Pixmora would stop the thread.
+TEST_F(KernelLibraryTest, AFontThatFitsNoFreeRangeFallsBackInsteadOfStopping) {
+    constexpr uint32_t kHoleBytes = 128 * 1024;  // well below the font file's size
+    std::vector<int> holes, pins;
+    for (;;) {
+        int hole = sceKernelAllocPartitionMemory(2, "hole", kMemoryLowestAddress, kHoleBytes, nullptr);
+        if (hole < 0) break;
+        holes.push_back(hole);
+        pins.push_back(sceKernelAllocPartitionMemory(2, "pin", kMemoryLowestAddress, 1, nullptr));
+    }
+    for (int hole : holes) sceKernelFreePartitionMemory(hole);
+    ASSERT_GT(holes.size() * kHoleBytes, 8 * std::filesystem::file_size(ZORVEL_TEST_FONT)) << "free in total";
+    size_t blocksBefore = zv::MemoryPartition::user().liveBlocks().size();
+    ::testing::internal::CaptureStderr();
+    PxFont* font = reinterpret_cast<PxFont*>(1);
+    zv::test::runScheduled([&] { font = kernelLoadFont("skin/themes/plain/font.ttf"); });
+    std::string message = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(font, nullptr) << "neither the font nor the default font fits";
+    EXPECT_NE(message.find("skin/themes/plain/font.ttf"), std::string::npos) << message;
+    EXPECT_NE(message.find("too large for the memory left"), std::string::npos) << message;
+    EXPECT_EQ(zv::MemoryPartition::user().liveBlocks().size(), blocksBefore);
+    for (int pin : pins) sceKernelFreePartitionMemory(pin);
 }
 
 TEST_F(KernelLibraryTest, PointerRecordOfTheStartUpProgram) {

@@ -69,6 +69,23 @@ TEST_F(MemoryPartitionTest, ArenaSizeIsConfigurableAndPeakIsTracked) {
     EXPECT_EQ(partition().peakBytesInUse(), peak);
 }
 
+// The largest allocation is what the largest free range takes, not the total
+// free: exactly that size is granted, one byte more is not.
+TEST_F(MemoryPartitionTest, LargestAllocationIsTheLargestFreeRange) {
+    zv::test::resetPlatform(64 * 1024);
+    EXPECT_EQ(partition().largestAllocation(), 64u * 1024 - zv::MemoryPartition::kRedZoneBytes);
+    int a = sceKernelAllocPartitionMemory(2, "a", kMemoryLowestAddress, 20000, nullptr);
+    sceKernelAllocPartitionMemory(2, "pin", kMemoryLowestAddress, 1, nullptr);
+    sceKernelAllocPartitionMemory(2, "b", kMemoryLowestAddress, 30000, nullptr);
+    sceKernelFreePartitionMemory(a);
+    size_t largest = partition().largestAllocation();
+    size_t totalFree = partition().arenaBytes() - partition().bytesInUse();
+    EXPECT_LT(largest + 10000, totalFree) << "the hole of a and the tail are apart";
+    EXPECT_EQ(sceKernelAllocPartitionMemory(2, "over", kMemoryLowestAddress, uint32_t(largest + 1), nullptr),
+              kMemoryErrorNoRoom);
+    EXPECT_GT(sceKernelAllocPartitionMemory(2, "exact", kMemoryLowestAddress, uint32_t(largest), nullptr), 0);
+}
+
 #if defined(ZORVEL_ASAN)
 TEST_F(MemoryPartitionTest, WritingPastABlockIsCaught) {
     int a = sceKernelAllocPartitionMemory(2, "scb", kMemoryLowestAddress, 100, nullptr);
