@@ -37,6 +37,9 @@ constexpr uint32_t kHeldColour = 0xFF0000FF;  // the drawing module's screen whi
 constexpr uint32_t kSquareColour = 0xFFFFFFFF;
 // How long to wait for Xvfb and the window to appear before giving up.
 constexpr auto kPatience = 60s;
+// Time given to the window to take in what was just done (wall clock: the
+// window's virtual clock follows it).
+constexpr auto kSettle = 700ms;
 
 bool installed(const char* program) {
     return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
@@ -141,11 +144,14 @@ TEST(WindowBackendTest, KeysDriveTheFrameClosingEndsTheRunAndTheRecordingReplays
     unsigned long window = display.waitForWindow("Zorvel");
     ASSERT_NE(window, 0u) << "no window appeared";
 
-    // The right arrow pushes the stick fully right; Z holds Cross.
+    // The window exists before SDL has set it up and shown a frame; key
+    // presses from then on reach it. The right arrow pushes the stick fully
+    // right; Z holds Cross. Repeats of a held key change nothing.
+    std::this_thread::sleep_for(kSettle);
     display.xdotool("keydown --window " + std::to_string(window) + " Right");
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(kSettle);
     display.xdotool("keydown --window " + std::to_string(window) + " z");
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(kSettle);
     display.closeWindow(window);
     ASSERT_EQ(waitForExit(zorvel), 0) << zv::test::fileBytes(scratch.path() / "window.log");
 
