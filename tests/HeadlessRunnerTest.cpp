@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/HeadlessProgram.h"
 #include "support/PngPixels.h"
 #include "support/TemporaryDirectory.h"
 
@@ -31,21 +32,10 @@ struct Outcome {
     std::string err;
 };
 
-std::string quoted(const std::string& text) {
-    std::string result = "'";
-    for (char c : text) result += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return result + "'";
-}
-
 Outcome runZorvel(const std::vector<std::string>& arguments, const TemporaryDirectory& scratch) {
-    // Without a display: a developer's desktop must not make these runs open windows.
-    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + quoted(kProgram.string());
-    for (const std::string& argument : arguments) command += " " + quoted(argument);
     std::filesystem::path out = scratch.path() / "stdout.txt", err = scratch.path() / "stderr.txt";
-    command += " >" + quoted(out.string()) + " 2>" + quoted(err.string());
-    int raw = std::system(command.c_str());
     Outcome outcome;
-    outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    outcome.status = zv::test::runWithoutDisplay(kProgram, arguments, out, err);
     outcome.out = zv::test::fileBytes(out);
     outcome.err = zv::test::fileBytes(err);
     return outcome;

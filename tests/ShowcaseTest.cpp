@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/HeadlessProgram.h"
 #include "support/PngPixels.h"
 #include "support/TemporaryDirectory.h"
 
@@ -37,18 +38,8 @@ constexpr uint32_t kGreetingColour = 0xFF60D8FF;
 constexpr int kCardTop = 60;
 constexpr int kCardBottom = 180;
 
-std::string quoted(const std::string& text) {
-    std::string result = "'";
-    for (char c : text) result += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return result + "'";
-}
-
 int runZorvel(const std::vector<std::string>& arguments, const std::filesystem::path& log) {
-    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + quoted(kProgram.string());
-    for (const std::string& argument : arguments) command += " " + quoted(argument);
-    command += " >" + quoted(log.string()) + " 2>&1";
-    int raw = std::system(command.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return zv::test::runWithoutDisplay(kProgram, arguments, log, log);
 }
 
 // The first fully opaque pixel of the arrow, from its top-left corner.
