@@ -4,7 +4,9 @@
 // the system is from its reference.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
@@ -33,6 +35,19 @@ public:
 private:
     std::map<std::string, double> m_realTime;
 };
+
+// The reference of the drawing benchmarks: one 480 x 272 frame of 32-bit
+// pixels copied with memcpy.
+inline void memcpyFrame(benchmark::State& state) {
+    constexpr size_t kFramePixels = 480 * 272;
+    std::vector<uint32_t> source(kFramePixels, 0x12345678), target(kFramePixels);
+    for (auto _ : state) {
+        std::memcpy(target.data(), source.data(), kFramePixels * 4);
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFramePixels) * 4);
+}
 
 inline int runWithRatios(int argc, char** argv, const std::vector<std::pair<std::string, std::string>>& pairs) {
     benchmark::Initialize(&argc, argv);

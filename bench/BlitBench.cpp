@@ -105,15 +105,7 @@ void BM_BlitPointer(benchmark::State& state) {
 BENCHMARK(BM_BlitPointer)->UseRealTime();
 
 // The reference: one 480 x 272 frame copied with memcpy.
-void BM_MemcpyFrame(benchmark::State& state) {
-    std::vector<uint32_t> source(kWidth * kHeight, 0x12345678), target(kWidth * kHeight);
-    for (auto _ : state) {
-        std::memcpy(target.data(), source.data(), source.size() * 4);
-        benchmark::DoNotOptimize(target.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 4);
-}
+void BM_MemcpyFrame(benchmark::State& state) { zv::bench::memcpyFrame(state); }
 BENCHMARK(BM_MemcpyFrame)->UseRealTime();
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "pixmora.h"
 #include "platform/Display.h"
 #include "platform/GeKit.h"
+#include "support/GeLists.h"
 #include "support/ScheduledTest.h"
 
 namespace {
@@ -41,11 +42,6 @@ void BM_MaskedStoreLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_MaskedStoreLoop)->UseRealTime();
 
-struct SpriteVertex {
-    uint16_t u, v;
-    int16_t x, y, z;
-};
-
 void fullScreenSprite(benchmark::State& state, bool blended) {
     zv::test::initPixmora();
     std::unique_ptr<uint32_t[]> texture(new uint32_t[512 * 512]);
@@ -57,10 +53,7 @@ void fullScreenSprite(benchmark::State& state, bool blended) {
             geSwitch(GeCommand::Blending, blended);
             geSwitch(GeCommand::AlphaTest, blended);
             geSetTexture32(texture.get(), 512, 512, 512, false);
-            auto* vertices = static_cast<SpriteVertex*>(geListAllocate(2 * sizeof(SpriteVertex)));
-            vertices[0] = {0, 0, 0, 0, 0};
-            vertices[1] = {kWidth, kHeight, kWidth, kHeight, 0};
-            geDrawSprites(vertices, 2, kGeVertexTexture16 | kGeVertexThrough);
+            zv::test::emitSprite(0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight);
             geListFinish();
             geWaitDrawing();
         }
@@ -73,14 +66,8 @@ BENCHMARK(BM_FullScreenSpriteOpaque)->UseRealTime();
 void BM_FullScreenSpriteBlended(benchmark::State& state) { fullScreenSprite(state, true); }
 BENCHMARK(BM_FullScreenSpriteBlended)->UseRealTime();
 
-void BM_MemcpyFrame(benchmark::State& state) {
-    std::vector<uint32_t> source(kWidth * kHeight, 0x12345678), target(kWidth * kHeight);
-    for (auto _ : state) {
-        std::memcpy(target.data(), source.data(), source.size() * 4);
-        benchmark::DoNotOptimize(target.data());
-        benchmark::ClobberMemory();
-    }
-}
+// The reference: one 480 x 272 frame copied with memcpy.
+void BM_MemcpyFrame(benchmark::State& state) { zv::bench::memcpyFrame(state); }
 BENCHMARK(BM_MemcpyFrame)->UseRealTime();
 
 }  // namespace

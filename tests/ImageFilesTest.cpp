@@ -23,6 +23,7 @@
 #include "platform/GeKit.h"
 #include "platform/MemoryPartition.h"
 #include "platform/memory.h"
+#include "support/GeLists.h"
 #include "support/ImageFileWriter.h"
 #include "support/ScheduledTest.h"
 
@@ -889,28 +890,14 @@ protected:
     // Draws the image's picture 1:1 at the top left of video memory and
     // returns what landed there.
     std::vector<uint32_t> drawn(const PxImage* image) {
-        struct alignas(2) SpriteVertex {
-            uint16_t u, v;
-            int16_t x, y, z;
-        };
         constexpr uint32_t kTarget = 0;
         auto* target = reinterpret_cast<uint32_t*>(zv::vramBase() + kTarget);
         std::memset(target, 0x11, 512 * 64 * 4);
         zv::test::runScheduled([&] {
-            geListStart(m_list);
-            geSetDrawTarget(kTarget, 512);
-            geSetRegion(0, 0, 479, 271);
-            geSetScissor(0, 0, 479, 271);
-            geSwitch(GeCommand::ScissorTest, true);
-            geSwitch(GeCommand::Texturing, true);
-            geSetTextureFunction(kGeTextureReplace, true);
-            geSetPrimitiveColour(0xFFFFFFFF);
+            zv::test::startTexturedList(m_list, kTarget);
             geSetTexture32(image->pixels, image->textureWidth, image->textureWidth, image->textureHeight,
                            image->swizzled != 0);
-            auto* vertices = static_cast<SpriteVertex*>(geListAllocate(2 * sizeof(SpriteVertex)));
-            vertices[0] = {0, 0, 0, 0, 0};
-            vertices[1] = {uint16_t(image->width), uint16_t(image->height), image->width, image->height, 0};
-            geDrawSprites(vertices, 2, kGeVertexTexture16 | kGeVertexThrough);
+            zv::test::emitSprite(0, 0, image->width, image->height, 0, 0, image->width, image->height);
             geListFinish();
             geWaitDrawing();
         });

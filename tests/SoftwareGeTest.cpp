@@ -14,15 +14,12 @@
 #include "platform/GePixelPipeline.h"
 #include "platform/Scheduler.h"
 #include "platform/SoftwareGe.h"
+#include "support/GeLists.h"
 #include "support/ScheduledTest.h"
 
 namespace {
 
-struct alignas(2) SpriteVertex {
-    uint16_t u, v;
-    int16_t x, y, z;
-};
-static_assert(sizeof(SpriteVertex) == 10);
+using zv::test::SpriteVertex;
 
 constexpr uint32_t kDrawOffset = 0x88000;
 constexpr uint32_t kSpriteVertex = kGeVertexTexture16 | kGeVertexThrough;
@@ -40,14 +37,7 @@ protected:
     template <typename Body>
     void runList(Body body) {
         zv::test::runScheduled([&] {
-            geListStart(m_list);
-            geSetDrawTarget(kDrawOffset, 512);
-            geSetRegion(0, 0, 479, 271);
-            geSetScissor(0, 0, 479, 271);
-            geSwitch(GeCommand::ScissorTest, true);
-            geSwitch(GeCommand::Texturing, true);
-            geSetTextureFunction(kGeTextureReplace, true);
-            geSetPrimitiveColour(0xFFFFFFFF);
+            zv::test::startTexturedList(m_list, kDrawOffset);
             body();
             geListFinish();
             geWaitDrawing();
@@ -55,10 +45,7 @@ protected:
     }
 
     void sprite(int x0, int y0, int x1, int y1, int u0, int v0, int u1, int v1) {
-        auto* vertices = static_cast<SpriteVertex*>(geListAllocate(2 * sizeof(SpriteVertex)));
-        vertices[0] = {uint16_t(u0), uint16_t(v0), int16_t(x0), int16_t(y0), 0};
-        vertices[1] = {uint16_t(u1), uint16_t(v1), int16_t(x1), int16_t(y1), 0};
-        geDrawSprites(vertices, 2, kSpriteVertex);
+        zv::test::emitSprite(x0, y0, x1, y1, u0, v0, u1, v1);
     }
 
     alignas(16) uint32_t m_listWords[65536] = {};
