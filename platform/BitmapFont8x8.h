@@ -3,4 +3,4 @@
 // the top, bit 7 the leftmost pixel. The debug screen, Pixmora's bitmap text
 // and the terminal use the same table; the console's debug-screen header
 // declares it, so that modules reach it through the console's API.
-#include "platform/debugscreen.h"
+#include "platform/console/debugscreen.h"

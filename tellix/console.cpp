@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "platform/debugscreen.h"
+#include "platform/console/debugscreen.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <cstdio>
 
 #include "console.h"
-#include "kernel/module.h"
+#include "platform/console/module.h"
 #include "pixmora/pixmora.h"
-#include "platform/threads.h"
+#include "platform/console/threads.h"
 
 // FIXME: the shell's export header does not list its window exports yet; these
 // are the terminal's imports of library "Orvane" until it does.

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/debugscreen.h"
+#include "platform/console/debugscreen.h"
 #include "tellix/console.h"
 
 namespace {
