@@ -12,30 +12,20 @@
 #include <cstdio>
 
 #include "console.h"
-#include "platform/console/module.h"
+#include "kernel/kernel.h"
+#include "orvane/orvane.h"
 #include "pixmora/pixmora.h"
+#include "platform/console/moduledefinition.h"
 #include "platform/console/threads.h"
-
-// FIXME: the shell's export header does not list its window exports yet; these
-// are the terminal's imports of library "Orvane" until it does.
-inline constexpr char kOrvaneLibrary[] = "Orvane";
-#define TELLIX_ORVANE_IMPORTS(X, L)                                                                            \
-    X(L, 0x3C1D96DA, int, ovCreateWindow, (int owner, const char* title, int width, int height, int flags))    \
-    X(L, 0x6C6C7933, void, ovDestroyWindow, (int index))                                                       \
-    X(L, 0xD8587789, PxImage*, ovGetWindowCanvas, (int index))                                                 \
-    X(L, 0x66A29ED7, int, ovTakeRebuiltFlag, (int index))                                                      \
-    X(L, 0x2C7A91E4, int, ovTakeCloseRequest, (int index))                                                     \
-    X(L, 0xA5243AF1, const char*, ovGetUserName, (void))
-TELLIX_ORVANE_IMPORTS(ZV_IMPORT_SLOT, kOrvaneLibrary)
 
 namespace {
 
-// The window the terminal asks the shell for: content size and flags
-// (0x01 a minimise button, 0x10 a maximise button).
+// The window the terminal asks the shell for: its content size, and a
+// minimise and a maximise button (flags 0x11).
 constexpr char kWindowTitle[] = "Terminal";
 constexpr int kWindowWidth = 256;
 constexpr int kWindowHeight = 128;
-constexpr int kWindowFlags = 0x01 | 0x10;
+constexpr int kWindowFlags = kOvWindowMinimizeButton | kOvWindowMaximizeButton;
 
 // The console's text and the cursor's blinking.
 constexpr char kPromptFormat[] = "zorvel@%s>";
@@ -110,16 +100,9 @@ int tellixMain(uint32_t, void*) {
     sceKernelExitDeleteThread(0);
 }
 
-int start(uint32_t, void*) {
-    int thread = sceKernelCreateThread("user_main", tellixMain, kMainThreadPriority, kMainThreadStack, 0, nullptr);
-    return thread < 0 ? thread : sceKernelStartThread(thread, 0, nullptr);
-}
-
-const ZvImport kImports[] = {TELLIX_ORVANE_IMPORTS(ZV_IMPORT_ENTRY, kOrvaneLibrary)};
-const ZvModuleDescriptor kDescriptor = {
-    kZvModuleDescriptorVersion, "tellix", nullptr, 0, kImports, int(sizeof kImports / sizeof kImports[0]), &start,
-};
-
 }  // namespace
 
-ZV_MODULE_EXPORT const ZvModuleDescriptor* zvModuleDescriptor(void) { return &kDescriptor; }
+// The terminal calls only the shell; it imports Pixmora and Kernel as every
+// program module of the system does.
+ZV_MODULE("tellix", ZV_EXPORTS(), ZV_IMPORTS(PIXMORA, KERNEL, ORVANE),
+          ZV_MAIN(tellixMain, kMainThreadPriority, kMainThreadStack));
