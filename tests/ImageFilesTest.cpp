@@ -781,7 +781,9 @@ const RefusedFile kRefusedFiles[] = {
 void PrintTo(const RefusedFile& file, std::ostream* out) { *out << file.name; }
 
 // The largest heap allocation since the last reset, seen through the
-// sanitizer's allocation hook (the test build always has AddressSanitizer).
+// sanitizer's allocation hook. A sanitizer check: only a build with
+// AddressSanitizer (the test build, scripts/test) has the hook; other builds
+// check the partition's peak alone.
 std::atomic<size_t> g_largestAllocation{0};
 
 #if defined(ZORVEL_ASAN)
@@ -808,12 +810,14 @@ TEST_P(RefusedFileTest, GivesNullAndReleasesEverything) {
     for (bool shared : {false, true}) {
         g_largestAllocation = 0;
         PxImage* image = load(path, shared);
-        size_t largestAllocation = g_largestAllocation.load();
         EXPECT_EQ(image, nullptr) << (shared ? "shared" : "heap");
+#if defined(ZORVEL_ASAN)
+        // A sanitizer check (see g_largestAllocation).
+        EXPECT_LT(g_largestAllocation.load(), kLargeAllocation) << "nothing large is allocated for a refused file";
+#endif
         if (image) release(image, shared);
         EXPECT_TRUE(liveBlocks().empty());
         EXPECT_EQ(openFileCount(), filesOpen) << "the file is closed";
-        EXPECT_LT(largestAllocation, kLargeAllocation) << "nothing large is allocated for a refused file";
         EXPECT_LT(zv::MemoryPartition::user().peakBytesInUse(), kLargeAllocation);
     }
 }
