@@ -149,7 +149,12 @@ inline constexpr char kPixmoraLibrary[] = "Pixmora";
     X(L, 0x85F397FB, int, pxPrintBitmapTextToImage, (int x, int y, const char* text, uint32_t colour, PxImage* image)) \
     /* On-screen keyboard */                                                                                       \
     X(L, 0x6C2195CE, void, pxSetKeyboardBackdrop, (PxImage * image))                                               \
-    X(L, 0xE224FF8C, int, pxReadKeyboardText, (const char* prompt, char* out, int16_t length, int16_t lines))
+    X(L, 0xE224FF8C, int, pxReadKeyboardText, (const char* prompt, char* out, int16_t length, int16_t lines))      \
+    /* Our addition beyond the console's library (its identifier is ours):                                         \
+       pxReadKeyboardText with the keyboard showing one '*' per character,                                         \
+       for passwords. The masked mode reaches the keyboard in the first word                                       \
+       of its input-field record (platform/osk.h, kOskFieldMasked). */                                             \
+    X(L, 0x5E0B3D27, int, pxReadKeyboardSecret, (const char* prompt, char* out, int16_t length, int16_t lines))
 
 #if defined(PIXMORA_IMPLEMENTATION)
 PIXMORA_EXPORTS(ZV_FUNCTION_DECLARATION, kPixmoraLibrary)
