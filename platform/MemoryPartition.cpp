@@ -177,8 +177,9 @@ int sceKernelFreePartitionMemory(int blockId) {
     return zv::MemoryPartition::user().free(blockId);
 }
 
+// No scheduling point, unlike the console's calls: the pixel operations that
+// ask on every call stay free of thread switches.
 int zvFindPartitionBlock(const void* address, void** head, uint32_t* size) {
-    zv::Scheduler::instance().platformCall();
     std::optional<zv::MemoryBlockInfo> block = zv::MemoryPartition::user().blockHolding(address);
     if (!block) return kMemoryErrorUnknownBlock;
     *head = block->address;

@@ -37,7 +37,8 @@ int sceKernelFreePartitionMemory(int blockId);
 // kMemoryErrorUnknownBlock, writing nothing, when no live block holds the
 // address (free space, the unused bytes behind a block, memory outside the
 // partition). Pixmora uses it to keep the pixel operations of records that
-// view part of a shared image's pixels inside that image's block.
+// view part of a shared image's pixels inside that image's block. Never a
+// point where the scheduler switches threads.
 int zvFindPartitionBlock(const void* address, void** head, uint32_t* size);
 
 // Writes back and invalidates the data cache. The host has a coherent cache,
