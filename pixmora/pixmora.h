@@ -29,7 +29,7 @@
 // The text functions clip to the logical width x height instead.
 #include <cstdint>
 
-#include "kernel/module.h"
+#include "platform/console/module.h"
 
 struct FT_FaceRec_;
 

@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "platform/Scheduler.h"
-#include "platform/memory.h"
+#include "platform/console/memory.h"
 
 #if defined(ZORVEL_ASAN)
 #include <sanitizer/asan_interface.h>
