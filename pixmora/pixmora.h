@@ -153,7 +153,7 @@ inline constexpr char kPixmoraLibrary[] = "Pixmora";
     /* Our addition beyond the console's library (its identifier is ours):                                         \
        pxReadKeyboardText with the keyboard showing one '*' per character,                                         \
        for passwords. The masked mode reaches the keyboard in the first word                                       \
-       of its input-field record (platform/osk.h, kOskFieldMasked). */                                             \
+       of its input-field record (platform/console/osk.h, kOskFieldMasked). */                                     \
     X(L, 0x5E0B3D27, int, pxReadKeyboardSecret, (const char* prompt, char* out, int16_t length, int16_t lines))
 
 #if defined(PIXMORA_IMPLEMENTATION)
