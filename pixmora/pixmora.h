@@ -156,8 +156,14 @@ inline constexpr char kPixmoraLibrary[] = "Pixmora";
        of its input-field record (platform/console/osk.h, kOskFieldMasked). */                                     \
     X(L, 0x5E0B3D27, int, pxReadKeyboardSecret, (const char* prompt, char* out, int16_t length, int16_t lines))
 
+#define PIXMORA_LIBRARY kPixmoraLibrary
+
 #if defined(PIXMORA_IMPLEMENTATION)
 PIXMORA_EXPORTS(ZV_FUNCTION_DECLARATION, kPixmoraLibrary)
 #else
 PIXMORA_EXPORTS(ZV_IMPORT_SLOT_DECLARATION, kPixmoraLibrary)
 #endif
+
+namespace nid {
+PIXMORA_EXPORTS(ZV_NID_CONSTANT, kPixmoraLibrary)
+}  // namespace nid
