@@ -342,7 +342,7 @@ TEST_F(KeyboardTest, SecretMarksTheFieldMaskedAndReturnsTheText) {
 // over the cleared screen, as a frame.
 zv::Frame panelOverBlack(std::u16string_view prompt, std::u16string_view text, size_t characterLimit) {
     zv::Frame frame;
-    zv::CpuPainter painter(frame.pixels.data(), zv::kScreenWidth, zv::kScreenWidth, zv::kScreenHeight);
+    zv::CpuPainter painter(frame.pixels.data(), kScreenWidth, kScreenWidth, kScreenHeight);
     zv::KeyboardKeyGrid grid;
     zv::KeyboardPanelView view;
     view.prompt = prompt;
