@@ -8,7 +8,7 @@
 // flag. So the terminal takes the flag after every blocking call and before
 // it writes, and takes the canvas again after every rebuild: it never writes
 // into a frame the shell has replaced. Between two platform calls nothing
-// else runs, so a flag found clear stays true until the next blocking call.
+// else runs, so a flag found clear stays clear until the next blocking call.
 #include <cstdio>
 
 #include "console.h"
