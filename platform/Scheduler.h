@@ -115,7 +115,7 @@ struct RunOutcome {
         Finished,  // WhenIdle::FinishOnceFirstThreadEnded: the first thread ended
     };
     Reason reason = Reason::Finished;
-    int status = 0;      // 0, or kDeadlockExitStatus
+    int status = 0;      // 0, the status given to exitRun(), or kDeadlockExitStatus
     std::string report;  // the deadlock report (also printed on stderr)
 };
 
@@ -191,8 +191,13 @@ public:
     int wakeup(int threadId);
     int currentThreadId() const;
     [[noreturn]] void exitCurrentThread(int status);
-    // Ends the run (exit status 0). The caller stops here for good.
-    [[noreturn]] void exitRun();
+    // Ends the run with `status` (0 for the console's exit and standby; a
+    // failure, such as a call through an unresolved import, gives its own).
+    // The run ends as after an exit request: the back end's outputs are
+    // still written. The caller stops here for good.
+    [[noreturn]] void exitRun(int status = 0);
+    // Whether the calling thread is a scheduled one.
+    static bool onScheduledThread();
 
 private:
     using Lock = std::unique_lock<std::mutex>;
@@ -269,6 +274,7 @@ private:
 
     bool m_runActive = false;
     bool m_exitRequested = false;
+    int m_exitStatus = 0;  // of the exit requested, from exitRun()
     int m_firstThreadId = 0;
     std::optional<RunOutcome> m_outcome;
     bool m_exitHooksDue = false;
