@@ -189,6 +189,12 @@ void Scheduler::requireScheduledThread(std::string_view call) const { callingThr
 
 bool Scheduler::onScheduledThread() { return t_self != nullptr; }
 
+int Scheduler::liveThreadCount() const {
+    Lock lock(m_mutex);
+    return int(std::count_if(m_threads.begin(), m_threads.end(),
+                             [](const auto& entry) { return entry.second->state != ThreadState::Dormant; }));
+}
+
 ScheduledThread& Scheduler::callingThread(std::string_view call) const {
     if (t_self) return *t_self;
     std::fprintf(stderr,

@@ -198,6 +198,9 @@ public:
     [[noreturn]] void exitRun(int status = 0);
     // Whether the calling thread is a scheduled one.
     static bool onScheduledThread();
+    // Threads of the run that have started and not ended, the caller
+    // included. From a scheduled thread.
+    int liveThreadCount() const;
 
 private:
     using Lock = std::unique_lock<std::mutex>;
