@@ -3,8 +3,8 @@
 // the library and identifier named and the run's outputs written.
 #include "TestLibraries.h"
 #include "pixmora/pixmora.h"
-#include "platform/display.h"
-#include "platform/threads.h"
+#include "platform/console/display.h"
+#include "platform/console/threads.h"
 
 PIXMORA_EXPORTS(ZV_IMPORT_SLOT, kPixmoraLibrary)
 

@@ -21,7 +21,7 @@
 #include <string>
 
 #include "HiddenTerminalInput.h"
-#include "kernel/UserName.h"
+#include "kernel/zorvel/UserName.h"
 
 namespace {
 
