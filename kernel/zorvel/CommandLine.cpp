@@ -6,6 +6,7 @@
 #include <map>
 
 #include "kernel/zorvel/UserName.h"
+#include "kernel/zorvel/WindowBackend.h"
 #include "platform/Rtc.h"
 
 namespace zv {
@@ -59,13 +60,6 @@ A headless run ends at the script's end or its quit line, or after --frames;
 a run also ends when a module calls the console's exit or standby. Exit status:
 0 for a run that ended so, 1 when the run failed, 2 for a bad option or script.
 )";
-
-// A window can open where an X or Wayland display is named.
-bool displayAvailable() {
-    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"})
-        if (const char* value = std::getenv(variable); value && *value) return true;
-    return false;
-}
 
 using Handler = std::function<std::string(RunnerOptions&, const std::string&)>;
 
@@ -176,7 +170,7 @@ Result<CommandLine::Parsed> CommandLine::parse(const std::vector<std::string>& a
     }
     RunnerOptions& options = parsed.options;
     if (options.backend == BackendKind::Automatic)
-        options.backend = displayAvailable() && !options.script && !options.frames ? BackendKind::Window
+        options.backend = WindowBackend::displayNamed() && !options.script && !options.frames ? BackendKind::Window
                                                                                    : BackendKind::Headless;
     if (options.backend == BackendKind::Headless && !options.script && !options.frames)
         options.frames = kDefaultHeadlessFrames;

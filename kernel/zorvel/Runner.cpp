@@ -30,8 +30,10 @@ int failWith(int status, const std::string& message) {
 int Runner::run() {
     Result<InstallationRoot> root = InstallationRoot::create(m_options.root);
     if (!root) return failWith(kRunFailedStatus, root.error());
-    Result<std::unique_ptr<Backend>> backend = makeBackend();
-    if (!backend) return failWith(kBadInputStatus, backend.error());
+    Result<PlaybackOptions> playback = playbackOptions();
+    if (!playback) return failWith(kBadInputStatus, playback.error());
+    Result<std::unique_ptr<Backend>> backend = makeBackend(playback.release());
+    if (!backend) return failWith(kNoDisplayStatus, backend.error());
     RtcDateTime start = clockStart(*backend.value());
     setRtcStart(start);
     // With --record the platform reads the back end's input through the
@@ -47,21 +49,28 @@ int Runner::run() {
     return finishRun(*backend.value(), recorder ? &*recorder : nullptr, outcome.value());
 }
 
-Result<std::unique_ptr<Backend>> Runner::makeBackend() const {
+Result<PlaybackOptions> Runner::playbackOptions() const {
+    PlaybackOptions playback;
+    if (m_options.script) {
+        Result<Script> script = Script::load(*m_options.script);
+        if (!script) return Error{script.error()};
+        playback.script = script.release();
+    }
+    playback.frameLimit = m_options.frames;
+    playback.outputDirectory = m_options.outputDirectory;
+    playback.finalScreenshot = m_options.screenshot;
+    return playback;
+}
+
+Result<std::unique_ptr<Backend>> Runner::makeBackend(PlaybackOptions playback) const {
     if (m_options.backend == BackendKind::Window) {
-        Result<std::unique_ptr<WindowBackend>> window = WindowBackend::create(m_options.windowScale, m_options.screenshot);
+        Result<std::unique_ptr<WindowBackend>> window =
+            WindowBackend::create({m_options.windowScale, std::move(playback)});
         if (!window) return Error{window.error()};
         return std::unique_ptr<Backend>(window.release());
     }
     HeadlessOptions headless;
-    if (m_options.script) {
-        Result<Script> script = Script::load(*m_options.script);
-        if (!script) return Error{script.error()};
-        headless.script = script.release();
-    }
-    headless.frameLimit = m_options.frames;
-    headless.outputDirectory = m_options.outputDirectory;
-    headless.finalScreenshot = m_options.screenshot;
+    static_cast<PlaybackOptions&>(headless) = std::move(playback);
     headless.pacing = m_options.paced.value_or(false) ? ClockPacing::WallClock : ClockPacing::AsFastAsPossible;
     return std::unique_ptr<Backend>(std::make_unique<HeadlessBackend>(std::move(headless)));
 }

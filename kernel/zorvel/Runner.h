@@ -11,6 +11,7 @@
 #include "kernel/Result.h"
 #include "kernel/zorvel/RunControl.h"
 #include "kernel/zorvel/RunnerOptions.h"
+#include "kernel/zorvel/ScriptPlayer.h"
 #include "kernel/zorvel/ScriptRecorder.h"
 #include "kernel/zorvel/Startup.h"
 #include "platform/Scheduler.h"
@@ -20,6 +21,7 @@ namespace zv {
 // Exit statuses of the program.
 constexpr int kRunFailedStatus = 1;
 constexpr int kBadInputStatus = 2;
+constexpr int kNoDisplayStatus = 5;  // FIXME: the exit-status enum
 
 class Runner final : private RunControl {
 public:
@@ -33,7 +35,9 @@ public:
     int run();
 
 private:
-    Result<std::unique_ptr<Backend>> makeBackend() const;
+    // The script (read and checked) and the outputs, for either back end.
+    Result<PlaybackOptions> playbackOptions() const;
+    Result<std::unique_ptr<Backend>> makeBackend(PlaybackOptions playback) const;
     RtcDateTime clockStart(const Backend& backend) const;
     StartupPlan startupPlan() const;
     Result<RunOutcome> runSession(Backend& backend, ScriptRecorder* recorder);

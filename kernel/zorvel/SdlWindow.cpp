@@ -1,6 +1,8 @@
 #include "kernel/zorvel/SdlWindow.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 
 #include "platform/console/ctrl.h"
 
@@ -43,6 +45,9 @@ constexpr ControllerBinding kGameControllerButtons[] = {
     {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kCtrlRight},
 };
 
+// SDL's video drivers that show nothing on any screen.
+constexpr const char* kInvisibleVideoDrivers[] = {"offscreen", "dummy"};
+
 constexpr uint8_t kStickRest = 128;
 constexpr uint8_t kStickFullLow = 0, kStickFullHigh = 255;
 constexpr uint8_t kStickHalfLow = 64, kStickHalfHigh = 192;
@@ -77,6 +82,19 @@ std::u16string utf8ToUtf16(const char* text) {
 std::unique_ptr<SdlWindow> SdlWindow::create(int scale, std::function<bool()> keyboardShowing, std::string* error) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
         if (error) *error = std::string("cannot start the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    // When no display can be opened SDL falls back to a driver that draws
+    // into memory: a window there would run for ever and show nothing.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::find_if(std::begin(kInvisibleVideoDrivers), std::end(kInvisibleVideoDrivers),
+                                [&](const char* name) { return std::strcmp(name, driver) == 0; }) !=
+                       std::end(kInvisibleVideoDrivers)) {
+        if (error)
+            *error = std::string("no display found: none of those named by DISPLAY or WAYLAND_DISPLAY can be "
+                                 "opened (SDL could only start its \"") +
+                     (driver ? driver : "none") + "\" video driver, which shows nothing)";
+        SDL_Quit();
         return nullptr;
     }
     std::unique_ptr<SdlWindow> window(new SdlWindow());

@@ -1,17 +1,37 @@
 #include "kernel/zorvel/WindowBackend.h"
 
-#include <cstdio>
+#include <cstdlib>
 
 #include "platform/OnScreenKeyboard.h"
 
 namespace zv {
 
-Result<std::unique_ptr<WindowBackend>> WindowBackend::create(int scale,
-                                                             std::optional<std::filesystem::path> finalScreenshot) {
+namespace {
+
+constexpr const char* kDisplayVariables[] = {"DISPLAY", "WAYLAND_DISPLAY"};
+constexpr char kHowToRunHeadless[] =
+    "run with --headless to go without a window (input from --script, frames to PNG files)";
+
+}  // namespace
+
+bool WindowBackend::displayNamed() {
+    for (const char* variable : kDisplayVariables)
+        if (const char* value = std::getenv(variable); value && *value) return true;
+    return false;
+}
+
+Result<std::unique_ptr<WindowBackend>> WindowBackend::create(WindowOptions options) {
+    if (!displayNamed())
+        return Error{std::string("no display found: DISPLAY and WAYLAND_DISPLAY are not set; ") + kHowToRunHeadless};
     std::string error;
-    std::unique_ptr<SdlWindow> window = SdlWindow::create(scale, &isOnScreenKeyboardShowing, &error);
-    if (!window) return Error{error + " (run with --headless to go without a window)"};
-    return std::unique_ptr<WindowBackend>(new WindowBackend(std::move(window), std::move(finalScreenshot)));
+    std::unique_ptr<SdlWindow> window = SdlWindow::create(options.scale, &isOnScreenKeyboardShowing, &error);
+    if (!window) return Error{error + "; " + kHowToRunHeadless};
+    return std::unique_ptr<WindowBackend>(new WindowBackend(std::move(window), std::move(options.playback)));
+}
+
+void WindowBackend::attach(RunControl& control) {
+    m_control = &control;
+    m_player.attach(control);
 }
 
 void WindowBackend::pumpEvents() {
@@ -23,13 +43,16 @@ void WindowBackend::pumpEvents() {
     m_window->present();
 }
 
-ControllerState WindowBackend::sample(uint64_t) {
+// While a script plays, it is the input: what is typed in the window is dropped.
+ControllerState WindowBackend::sample(uint64_t vblank) {
     std::lock_guard lock(m_mutex);
-    while (std::optional<KeyboardEvent> event = m_window->nextKeyboardEvent()) m_typing.push_back(std::move(*event));
-    return m_window->controllerState();
+    while (std::optional<KeyboardEvent> event = m_window->nextKeyboardEvent())
+        if (!m_player.hasScript()) m_typing.push_back(std::move(*event));
+    return m_player.hasScript() ? m_player.sample(vblank) : m_window->controllerState();
 }
 
 std::optional<KeyboardEvent> WindowBackend::nextEvent() {
+    if (m_player.hasScript()) return m_player.nextEvent();
     std::lock_guard lock(m_mutex);
     if (m_typing.empty()) return std::nullopt;
     KeyboardEvent event = std::move(m_typing.front());
@@ -37,26 +60,9 @@ std::optional<KeyboardEvent> WindowBackend::nextEvent() {
     return event;
 }
 
-void WindowBackend::presentFrame(const ShownFrame& shown, uint64_t) {
-    Frame frame = shown.copy();
-    m_window->submitFrame(frame);
-    if (m_finalScreenshot) {
-        std::lock_guard lock(m_mutex);
-        m_lastFrame = frame;
-    }
-}
-
-bool WindowBackend::finish() {
-    if (!m_finalScreenshot) return true;
-    std::lock_guard lock(m_mutex);
-    if (!m_lastFrame) return true;
-    std::string error;
-    if (!writeFramePng(*m_lastFrame, *m_finalScreenshot, &error)) {
-        std::fprintf(stderr, "zorvel: %s\n", error.c_str());
-        return false;
-    }
-    std::printf("zorvel: screenshot %s\n", m_finalScreenshot->c_str());
-    return true;
+void WindowBackend::presentFrame(const ShownFrame& shown, uint64_t vblank) {
+    m_window->submitFrame(shown.copy());
+    m_player.presentFrame(shown, vblank);
 }
 
 }  // namespace zv
