@@ -38,15 +38,6 @@ KernelLibrary* g_current = nullptr;
 const ZvExport kExports[] = {KERNEL_EXPORTS(ZV_EXPORT_ENTRY, kKernelLibrary)};
 const ZvLibrary kLibraries[] = {{kKernelLibrary, kExports, int(sizeof kExports / sizeof kExports[0])}};
 
-// Why a file of the tree cannot be read at all, or empty when it can.
-std::string whyNotReadable(const std::optional<std::filesystem::path>& file) {
-    if (!file) return "the path leaves the installation root";
-    std::error_code error;
-    if (!std::filesystem::exists(*file, error)) return "no such file";
-    if (!std::filesystem::is_regular_file(*file, error)) return "not a file";
-    return {};
-}
-
 void reportUnloadable(const char* kind, const std::string& path, const std::optional<std::filesystem::path>& file,
                       const std::string& reason, const char* fallback) {
     if (file)
@@ -97,7 +88,7 @@ std::string KernelLibrary::nextBlockName(const char* kind) {
 PxImage* KernelLibrary::loadImage(const char* path) {
     std::string relative = path ? path : "";
     std::optional<std::filesystem::path> file = m_root.resolve(relative);
-    std::string reason = whyNotReadable(file);
+    std::string reason = InstallationRoot::whyNotAFile(file);
     if (reason.empty()) {
         if (PxImage* image = px::pxLoadSharedImage(file->c_str(), nextBlockName("image").c_str())) return image;
         reason = "not an image this system reads (PNG, JPEG, 32-bit TGA)";
@@ -133,7 +124,7 @@ PxFont* KernelLibrary::loadFont(const char* path) {
 // Pixmora stops the calling thread for good on a file FreeType cannot open or
 // one too large for the partition, so a file of the tree is tried here first.
 std::string KernelLibrary::loadableFontProblem(const std::optional<std::filesystem::path>& file) {
-    if (std::string reason = whyNotReadable(file); !reason.empty()) return reason;
+    if (std::string reason = InstallationRoot::whyNotAFile(file); !reason.empty()) return reason;
     if (!m_freeType) return "FreeType is not available";
     FT_Face face = nullptr;
     if (FT_New_Face(m_freeType.get(), file->c_str(), 0, &face) != 0) return "not a TrueType font";
@@ -186,7 +177,7 @@ std::FILE* KernelLibrary::openFile(const char* path, const char* mode) {
         return nullptr;
     }
     std::optional<std::filesystem::path> file = m_root.resolve(relative);
-    std::string reason = whyNotReadable(file);
+    std::string reason = InstallationRoot::whyNotAFile(file);
     if (reason.empty()) {
         if (std::FILE* stream = std::fopen(file->c_str(), modeText.c_str())) return stream;
         reason = std::strerror(errno);

@@ -80,6 +80,9 @@ class FrameSink;
 constexpr uint64_t kVblankPeriodMicroseconds = 16683;
 // Exit status of a run that ended in a deadlock.
 constexpr int kDeadlockExitStatus = 3;
+// Exit status of a run stopped by a call through an import that no library
+// exports (console/module.h).
+constexpr int kUnresolvedImportExitStatus = 4;
 
 enum class Pacing {
     Virtual,    // the clock jumps at once: headless runs go as fast as they can

@@ -44,6 +44,7 @@ int Runner::run() {
     Result<std::unique_ptr<Startup>> startup = Startup::create(root.release(), m_options.settings, startupPlan());
     if (!startup) return failWith(kRunFailedStatus, startup.error());
     m_startup = startup.release();
+    if (Result<bool> named = m_startup->checkNamedModules(); !named) return failWith(kBadInputStatus, named.error());
     Result<RunOutcome> outcome = runSession(*backend.value(), recorder ? &*recorder : nullptr);
     if (!outcome) return failWith(kRunFailedStatus, outcome.error());
     return finishRun(*backend.value(), recorder ? &*recorder : nullptr, outcome.value());
@@ -116,6 +117,11 @@ int Runner::finishRun(Backend& backend, ScriptRecorder* recorder, const RunOutco
             written = false;
         } else {
             std::printf("zorvel: recording %s\n", m_options.record->c_str());
+            if (recorder->holdsMaskedText())
+                std::fprintf(stderr,
+                             "zorvel: note: the recording %s holds text typed into a masked field (a password) as "
+                             "it was typed, so that it replays; only you can read it: keep it so, or delete it\n",
+                             m_options.record->c_str());
         }
     }
     if (outcome.status != 0) return outcome.status;
@@ -123,8 +129,9 @@ int Runner::finishRun(Backend& backend, ScriptRecorder* recorder, const RunOutco
     return written ? 0 : kRunFailedStatus;
 }
 
-// The start-up program's own thread. When the sequence started no module, it
-// stays (in long delays) so that the run still goes to the script's end;
+// The start-up program's own thread. When the sequence leaves no module
+// thread running, it says so and stays (in long delays), so that the run
+// still goes to its end (the script's, the frame limit, the window closing);
 // otherwise it ends, and a session whose threads all block for good is
 // reported as a deadlock.
 int Runner::startupThread(uint32_t, void* argument) {
@@ -132,12 +139,14 @@ int Runner::startupThread(uint32_t, void* argument) {
     Result<bool> started = runner.m_startup->run();
     if (!started) {
         std::fprintf(stderr, "zorvel: %s\n", started.error().c_str());
-        runner.endRun(kRunFailedStatus);
+        runner.endRun(runner.m_startup->namedModuleFailed() ? kBadInputStatus : kRunFailedStatus);
         sceKernelExitGame();
     }
-    if (runner.m_startup->modulesStarted() == 0)
-        for (;;) sceKernelDelayThread(kKeeperDelayMicroseconds);
-    return 0;
+    if (Scheduler::instance().liveThreadCount() > 1) return 0;
+    std::fprintf(stderr, "zorvel: no module is running (%s); the run goes on to its end with nothing to do\n",
+                 runner.m_startup->modulesStarted() == 0 ? "no module was started"
+                                                         : "the modules started made no thread");
+    for (;;) sceKernelDelayThread(kKeeperDelayMicroseconds);
 }
 
 void Runner::endRun(int exitStatus) {

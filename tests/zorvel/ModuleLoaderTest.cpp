@@ -13,6 +13,7 @@
 #include "kernel/zorvel/ModuleLoader.h"
 #include "kernel/zorvel/Startup.h"
 #include "kernel/kernel.h"
+#include "platform/Scheduler.h"
 #include "modules/TestLibraries.h"
 #include "support/TemporaryDirectory.h"
 
@@ -139,7 +140,7 @@ TEST(ModuleLoaderTest, CallThroughAnUnresolvedImportStopsNamingLibraryAndNid) {
         std::unique_ptr<ModuleLoader> loader = makeLoader();
         ASSERT_TRUE(loader->load(kModules / c.file).ok());
         EXPECT_EXIT(reinterpret_cast<int (*)(int)>(loader->findExport(c.library, c.nid))(1),
-                    ::testing::ExitedWithCode(70), c.message);
+                    ::testing::ExitedWithCode(zv::kUnresolvedImportExitStatus), c.message);
     }
 }
 
