@@ -31,18 +31,21 @@ Installation and session:
   --user NAME         log NAME in at once, without the login screen; NAME has
                       1 to 31 letters, digits, '_', '-' or '.', not a leading '.'
   --module PATH       also start the module at PATH of the tree after the login
-                      screen (may be given more than once)
+                      screen (may be given more than once); a PATH that leaves
+                      the tree or a module that cannot start stops zorvel
 
 Back end:
   --headless          no window: input from --script, frames to PNG files
                       (the default without a display, or with --script or --frames)
   --window            show the desktop in a window (the default with a display)
   --scale N           window scale, 1 to 8 (default: 2)
-  --script FILE       input for a headless run: a script (README, "Script format")
+  --script FILE       input from a script (README, "Script format"): headless,
+                      or played at the wall clock's pace in a window
   --output DIR        directory for the script's screenshots (default: the current one)
   --screenshot FILE   at the end, write the last shown frame to FILE as a PNG
   --record FILE       write the session's input to FILE as a script that
-                      replays headless to the same frames
+                      replays headless to the same frames; FILE is readable by
+                      its owner only (it holds what was typed, passwords too)
 
 Time:
   --clock "YYYY-MM-DD HH:MM:SS"
@@ -50,15 +53,21 @@ Time:
                       line, else the PC's local time now)
   --paced             the virtual clock never runs ahead of the wall clock
                       (always so with a window)
-  --unpaced           the virtual clock runs as fast as it can (headless default)
+  --unpaced           the virtual clock runs as fast as it can (headless
+                      default; a window ignores it)
   --frames N          end the run after N frames (vertical blanks, 59.94 per
                       second); headless without a script: 600
 
   --help              show this text
 
-A headless run ends at the script's end or its quit line, or after --frames;
-a run also ends when a module calls the console's exit or standby. Exit status:
-0 for a run that ended so, 1 when the run failed, 2 for a bad option or script.
+--script, --frames, --output, --screenshot and --record work headless and in
+a window alike. In a window a script is the whole input (the window's keys are
+not read while it plays). A run ends at the script's end or its quit line,
+after --frames, when the window is closed, or when a module calls the
+console's exit or standby. Exit status: 0 for a run that ended so, 1 when the
+run failed, 2 for a bad option, script or --module, 3 when every thread
+blocked for good (deadlock), 4 when a module called a function that no module
+exports, 5 when --window finds no display.
 )";
 
 using Handler = std::function<std::string(RunnerOptions&, const std::string&)>;
