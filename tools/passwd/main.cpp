@@ -21,7 +21,7 @@
 #include <string>
 
 #include "HiddenTerminalInput.h"
-#include "kernel/zorvel/UserName.h"
+#include "desktop/username.h"
 
 namespace {
 
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
                     "from standard input)");
     std::filesystem::path root = argv[1];
     std::string user = argv[2];
-    if (!zv::isValidUserName(user))
+    if (!desktop::isValidUserName(user))
         return fail("\"" + user + "\" is not a user name: 1 to 31 letters, digits, '_', '-' or '.', not a leading '.'");
     Secret password;
     if (!readPassword(user, password)) return 1;
