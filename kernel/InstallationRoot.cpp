@@ -38,11 +38,11 @@ std::optional<std::filesystem::path> InstallationRoot::resolve(const std::string
     return real;
 }
 
-std::string InstallationRoot::whyNotAFile(const std::optional<std::filesystem::path>& file) {
-    if (!file) return "the path leaves the installation root";
+Result<void> InstallationRoot::readableFile(const std::optional<std::filesystem::path>& file) {
+    if (!file) return Error{"the path leaves the installation root"};
     std::error_code error;
-    if (!std::filesystem::exists(*file, error)) return "no such file";
-    if (!std::filesystem::is_regular_file(*file, error)) return "not a file";
+    if (!std::filesystem::exists(*file, error)) return Error{"no such file"};
+    if (!std::filesystem::is_regular_file(*file, error)) return Error{"not a file"};
     return {};
 }
 

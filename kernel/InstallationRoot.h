@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "kernel/Result.h"
+#include "platform/Result.h"
 
 namespace zv {
 
@@ -28,10 +28,10 @@ public:
     // opened is the one that was checked.
     std::optional<std::filesystem::path> resolve(const std::string& path) const;
 
-    // Why the result of resolve() names no file that could be read: "the
-    // path leaves the installation root", "no such file" or "not a file";
-    // empty when it names one.
-    static std::string whyNotAFile(const std::optional<std::filesystem::path>& file);
+    // Whether the result of resolve() names a file that could be read; fails
+    // with the reason: "the path leaves the installation root", "no such
+    // file" or "not a file".
+    static Result<void> readableFile(const std::optional<std::filesystem::path>& file);
 
 private:
     explicit InstallationRoot(std::string text) : m_text(std::move(text)) {}

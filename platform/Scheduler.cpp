@@ -103,7 +103,7 @@ int Scheduler::start(const char* name, ThreadEntry entry, int priority, uint32_t
     }
     m_runActive = true;
     m_exitRequested = false;
-    m_exitStatus = 0;
+    m_exitStatus = ExitStatus::Success;
     m_outcome.reset();
     m_exitHooksDue = false;
     m_firstThreadId = id;
@@ -265,10 +265,10 @@ void Scheduler::exitCurrentThread(int status) {
     throw ThreadExit{status};
 }
 
-void Scheduler::exitRun(int status) {
+void Scheduler::exitRun(ExitStatus status) {
     ScheduledThread& self = callingThread("sceKernelExitGame");
     Lock lock(m_mutex);
-    if (m_exitStatus == 0) m_exitStatus = status;  // a failure wins over a plain exit
+    if (m_exitStatus == ExitStatus::Success) m_exitStatus = status;  // a failure wins over a plain exit
     m_exitRequested = true;
     stopForExit(lock, self);
 }
@@ -444,11 +444,11 @@ void Scheduler::wakeThreadsDueBy(uint64_t time) {
 
 void Scheduler::endIdleRun() {
     if (m_config.whenIdle == WhenIdle::FinishOnceFirstThreadEnded && firstThreadEnded())
-        return endRun({RunOutcome::Reason::Finished, 0, {}});
+        return endRun({RunOutcome::Reason::Finished, ExitStatus::Success, {}});
     std::string report = deadlockReport();
     std::fputs(report.c_str(), stderr);
     std::fflush(stderr);
-    endRun({RunOutcome::Reason::Deadlock, kDeadlockExitStatus, std::move(report)});
+    endRun({RunOutcome::Reason::Deadlock, ExitStatus::Deadlock, std::move(report)});
 }
 
 bool Scheduler::firstThreadEnded() const {

@@ -46,7 +46,7 @@
 //         if (!window.pumpEvents()) scheduler.requestExit();  // window closed
 //         window.present();
 //     });
-//     return outcome.status;   // 0 after an exit
+//     return outcome.status;   // ExitStatus::Success after an exit
 //
 // Instead of waitForEnd a host with its own event loop calls pollEnd() in it.
 // Returning from main after the run has ended is safe: the threads parked in
@@ -67,6 +67,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ExitStatus.h"
 #include "platform/ReadyQueue.h"
 #include "platform/ScheduledThread.h"
 #include "platform/console/threads.h"
@@ -78,11 +79,6 @@ class FrameSink;
 
 // Microseconds between two vertical blanks (about 59.94 Hz).
 constexpr uint64_t kVblankPeriodMicroseconds = 16683;
-// Exit status of a run that ended in a deadlock.
-constexpr int kDeadlockExitStatus = 3;
-// Exit status of a run stopped by a call through an import that no library
-// exports (console/module.h).
-constexpr int kUnresolvedImportExitStatus = 4;
 
 enum class Pacing {
     Virtual,    // the clock jumps at once: headless runs go as fast as they can
@@ -92,7 +88,7 @@ enum class Pacing {
 // What ends a run when no thread is ready and none waits on a time.
 enum class WhenIdle {
     // The run stops with a report of every thread on stderr and
-    // kDeadlockExitStatus: nothing can ever happen again.
+    // ExitStatus::Deadlock: nothing can ever happen again.
     ReportDeadlock,
     // For tests: once the run's first thread has ended, the threads left are
     // blocked for good and the run simply finishes (status 0, threads kept).
@@ -118,7 +114,7 @@ struct RunOutcome {
         Finished,  // WhenIdle::FinishOnceFirstThreadEnded: the first thread ended
     };
     Reason reason = Reason::Finished;
-    int status = 0;      // 0, the status given to exitRun(), or kDeadlockExitStatus
+    ExitStatus status = ExitStatus::Success;  // or the status given to exitRun(), or ExitStatus::Deadlock
     std::string report;  // the deadlock report (also printed on stderr)
 };
 
@@ -194,11 +190,11 @@ public:
     int wakeup(int threadId);
     int currentThreadId() const;
     [[noreturn]] void exitCurrentThread(int status);
-    // Ends the run with `status` (0 for the console's exit and standby; a
+    // Ends the run with `status` (Success for the console's exit and standby; a
     // failure, such as a call through an unresolved import, gives its own).
     // The run ends as after an exit request: the back end's outputs are
     // still written. The caller stops here for good.
-    [[noreturn]] void exitRun(int status = 0);
+    [[noreturn]] void exitRun(ExitStatus status = ExitStatus::Success);
     // Whether the calling thread is a scheduled one.
     static bool onScheduledThread();
     // Threads of the run that have started and not ended, the caller
@@ -280,7 +276,7 @@ private:
 
     bool m_runActive = false;
     bool m_exitRequested = false;
-    int m_exitStatus = 0;  // of the exit requested, from exitRun()
+    ExitStatus m_exitStatus = ExitStatus::Success;  // of the exit requested, from exitRun()
     int m_firstThreadId = 0;
     std::optional<RunOutcome> m_outcome;
     bool m_exitHooksDue = false;

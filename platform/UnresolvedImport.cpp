@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/ExitStatus.h"
 #include "platform/Scheduler.h"
 #include "platform/console/module.h"
 
@@ -12,6 +13,6 @@ extern "C" [[noreturn]] void zvStopOnUnresolvedImport(const char* library, uint3
     std::fflush(nullptr);
     // A module's thread: the run ends like an exit, so the host still writes
     // what the run owes. The caller stops there for good.
-    if (zv::Scheduler::onScheduledThread()) zv::Scheduler::instance().exitRun(zv::kUnresolvedImportExitStatus);
-    std::_Exit(zv::kUnresolvedImportExitStatus);
+    if (zv::Scheduler::onScheduledThread()) zv::Scheduler::instance().exitRun(zv::ExitStatus::UnresolvedImport);
+    std::_Exit(zv::exitCode(zv::ExitStatus::UnresolvedImport));
 }

@@ -1,10 +1,12 @@
 #pragma once
 // The back end without a window: input from a script, the shown frames to PNG
-// files, the virtual clock running as fast as the machine allows (or paced by
-// the wall clock on request). The script's timeline is played by a
-// ScriptPlayer (see there for when lines act and when the run ends).
-#include <cstdint>
+// files (or kept in memory, for the module harness of the tests), the virtual
+// clock running as fast as the machine allows (or paced by the wall clock on
+// request). The script's timeline is played by a ScriptPlayer (see there for
+// when lines act and when the run ends).
+#include <map>
 #include <optional>
+#include <string>
 
 #include "kernel/zorvel/Backend.h"
 #include "kernel/zorvel/ScriptPlayer.h"
@@ -12,34 +14,32 @@
 namespace zv {
 
 struct HeadlessOptions : PlaybackOptions {
-    ClockPacing pacing = ClockPacing::AsFastAsPossible;
+    Pacing pacing = Pacing::Virtual;
 };
 
-class HeadlessBackend final : public Backend,
-                              private ControllerSource,
-                              private KeyboardTextSource,
-                              private FrameSink {
+class HeadlessBackend final : public Backend, private ControllerSource, private FrameSink {
 public:
-    explicit HeadlessBackend(HeadlessOptions options);
+    explicit HeadlessBackend(HeadlessOptions options)
+        : m_pacing(options.pacing), m_player(std::move(static_cast<PlaybackOptions&>(options))) {}
 
     ControllerSource& controllerSource() override { return *this; }
-    KeyboardTextSource& keyboardTextSource() override { return *this; }
+    KeyboardTextSource& keyboardTextSource() override { return m_player.keyboardEvents(); }
     FrameSink& frameSink() override { return *this; }
-    ClockPacing pacing() const override { return m_pacing; }
+    Pacing pacing() const override { return m_pacing; }
     std::optional<RtcDateTime> clockStart() const override { return m_player.clockStart(); }
     void attach(RunControl& control) override { m_player.attach(control); }
     void pumpEvents() override {}
     bool finish() override { return m_player.finish(); }
 
-    // The frame after which the run ends, if any.
-    std::optional<uint64_t> lastFrame() const { return m_player.lastFrame(); }
+    // ScreenshotTarget::Memory: the frames of the screenshot lines so far, by
+    // the name each line gives. Read it after the run.
+    const std::map<std::string, Frame>& keptScreenshots() const { return m_player.keptScreenshots(); }
 
 private:
     ControllerState sample(uint64_t vblank) override { return m_player.sample(vblank); }
-    std::optional<KeyboardEvent> nextEvent() override { return m_player.nextEvent(); }
     void presentFrame(const ShownFrame& frame, uint64_t vblank) override { m_player.presentFrame(frame, vblank); }
 
-    ClockPacing m_pacing;
+    Pacing m_pacing;
     ScriptPlayer m_player;
 };
 

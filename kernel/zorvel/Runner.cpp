@@ -20,34 +20,42 @@ constexpr int kStartupThreadPriority = 10;
 // without module threads going.
 constexpr uint32_t kKeeperDelayMicroseconds = 3600u * 1000 * 1000;
 
-int failWith(int status, const std::string& message) {
+ExitStatus failWith(ExitStatus status, const std::string& message) {
     std::fprintf(stderr, "zorvel: %s\n", message.c_str());
     return status;
 }
 
 }  // namespace
 
-int Runner::run() {
+ExitStatus Runner::run() {
     Result<InstallationRoot> root = InstallationRoot::create(m_options.root);
-    if (!root) return failWith(kRunFailedStatus, root.error());
-    Result<PlaybackOptions> playback = playbackOptions();
-    if (!playback) return failWith(kBadInputStatus, playback.error());
-    Result<std::unique_ptr<Backend>> backend = makeBackend(playback.release());
-    if (!backend) return failWith(kNoDisplayStatus, backend.error());
-    RtcDateTime start = clockStart(*backend.value());
+    if (!root) return failWith(ExitStatus::RunFailed, root.error());
+    Result<std::unique_ptr<Backend>> backend = makeBackend();
+    if (!backend) return failWith(ExitStatus::BadInput, backend.error());
+    return runOn(root.release(), *backend.value());
+}
+
+ExitStatus Runner::run(Backend& backend) {
+    Result<InstallationRoot> root = InstallationRoot::create(m_options.root);
+    if (!root) return failWith(ExitStatus::RunFailed, root.error());
+    return runOn(root.release(), backend);
+}
+
+ExitStatus Runner::runOn(InstallationRoot root, Backend& backend) {
+    RtcDateTime start = clockStart(backend);
     setRtcStart(start);
     // With --record the platform reads the back end's input through the
     // recorder, which writes down what it passes on.
     std::optional<ScriptRecorder> recorder;
-    if (m_options.record)
-        recorder.emplace(backend.value()->controllerSource(), backend.value()->keyboardTextSource(), start);
-    Result<std::unique_ptr<Startup>> startup = Startup::create(root.release(), m_options.settings, startupPlan());
-    if (!startup) return failWith(kRunFailedStatus, startup.error());
+    if (m_options.record) recorder.emplace(backend.controllerSource(), backend.keyboardTextSource(), start);
+    Result<std::unique_ptr<Startup>> startup = Startup::create(std::move(root), m_options.settings, startupPlan());
+    if (!startup) return failWith(ExitStatus::RunFailed, startup.error());
     m_startup = startup.release();
-    if (Result<bool> named = m_startup->checkNamedModules(); !named) return failWith(kBadInputStatus, named.error());
-    Result<RunOutcome> outcome = runSession(*backend.value(), recorder ? &*recorder : nullptr);
-    if (!outcome) return failWith(kRunFailedStatus, outcome.error());
-    return finishRun(*backend.value(), recorder ? &*recorder : nullptr, outcome.value());
+    if (Result<void> named = m_startup->checkNamedModules(); !named)
+        return failWith(ExitStatus::BadInput, named.error());
+    Result<RunOutcome> outcome = runSession(backend, recorder ? &*recorder : nullptr);
+    if (!outcome) return failWith(ExitStatus::RunFailed, outcome.error());
+    return finishRun(backend, recorder ? &*recorder : nullptr, outcome.value());
 }
 
 Result<PlaybackOptions> Runner::playbackOptions() const {
@@ -63,16 +71,18 @@ Result<PlaybackOptions> Runner::playbackOptions() const {
     return playback;
 }
 
-Result<std::unique_ptr<Backend>> Runner::makeBackend(PlaybackOptions playback) const {
+Result<std::unique_ptr<Backend>> Runner::makeBackend() const {
+    Result<PlaybackOptions> playback = playbackOptions();
+    if (!playback) return Error{playback.error()};
     if (m_options.backend == BackendKind::Window) {
         Result<std::unique_ptr<WindowBackend>> window =
-            WindowBackend::create({m_options.windowScale, std::move(playback)});
+            WindowBackend::create({m_options.windowScale, playback.release()});
         if (!window) return Error{window.error()};
         return std::unique_ptr<Backend>(window.release());
     }
     HeadlessOptions headless;
-    static_cast<PlaybackOptions&>(headless) = std::move(playback);
-    headless.pacing = m_options.paced.value_or(false) ? ClockPacing::WallClock : ClockPacing::AsFastAsPossible;
+    static_cast<PlaybackOptions&>(headless) = playback.release();
+    headless.pacing = m_options.paced.value_or(false) ? Pacing::WallClock : Pacing::Virtual;
     return std::unique_ptr<Backend>(std::make_unique<HeadlessBackend>(std::move(headless)));
 }
 
@@ -88,6 +98,7 @@ StartupPlan Runner::startupPlan() const {
     StartupPlan plan;
     plan.user = m_options.user;
     plan.extra = m_options.extraModules;
+    plan.hostModules = m_hostModules;
     return plan;
 }
 
@@ -98,8 +109,7 @@ Result<RunOutcome> Runner::runSession(Backend& backend, ScriptRecorder* recorder
     KeyboardTextSource& keyboard = recorder ? *recorder : backend.keyboardTextSource();
     setKeyboardTextSource(&keyboard);
     Scheduler& scheduler = Scheduler::instance();
-    Pacing pacing = backend.pacing() == ClockPacing::WallClock ? Pacing::WallClock : Pacing::Virtual;
-    scheduler.configure({&controller, &backend.frameSink(), pacing});
+    scheduler.configure({&controller, &backend.frameSink(), backend.pacing()});
     backend.attach(*this);
     Runner* self = this;
     if (int id = scheduler.start("zorvel_start", startupThread, kStartupThreadPriority, sizeof self, &self); id < 0)
@@ -109,11 +119,11 @@ Result<RunOutcome> Runner::runSession(Backend& backend, ScriptRecorder* recorder
 
 // The threads are parked for good: what the back end and the recorder hold is
 // written out, and the run's status decided.
-int Runner::finishRun(Backend& backend, ScriptRecorder* recorder, const RunOutcome& outcome) {
+ExitStatus Runner::finishRun(Backend& backend, ScriptRecorder* recorder, const RunOutcome& outcome) {
     bool written = backend.finish();
     if (recorder) {
-        if (Result<bool> saved = recorder->save(*m_options.record); !saved) {
-            failWith(kRunFailedStatus, saved.error());
+        if (Result<void> saved = recorder->save(*m_options.record); !saved) {
+            failWith(ExitStatus::RunFailed, saved.error());
             written = false;
         } else {
             std::printf("zorvel: recording %s\n", m_options.record->c_str());
@@ -124,9 +134,9 @@ int Runner::finishRun(Backend& backend, ScriptRecorder* recorder, const RunOutco
                              m_options.record->c_str());
         }
     }
-    if (outcome.status != 0) return outcome.status;
-    if (int status = m_status.load(); status != 0) return status;
-    return written ? 0 : kRunFailedStatus;
+    if (outcome.status != ExitStatus::Success) return outcome.status;
+    if (ExitStatus status = m_status.load(); status != ExitStatus::Success) return status;
+    return written ? ExitStatus::Success : ExitStatus::RunFailed;
 }
 
 // The start-up program's own thread. When the sequence leaves no module
@@ -136,10 +146,10 @@ int Runner::finishRun(Backend& backend, ScriptRecorder* recorder, const RunOutco
 // reported as a deadlock.
 int Runner::startupThread(uint32_t, void* argument) {
     Runner& runner = **static_cast<Runner**>(argument);
-    Result<bool> started = runner.m_startup->run();
+    Result<void> started = runner.m_startup->run();
     if (!started) {
         std::fprintf(stderr, "zorvel: %s\n", started.error().c_str());
-        runner.endRun(runner.m_startup->namedModuleFailed() ? kBadInputStatus : kRunFailedStatus);
+        runner.endRun(runner.m_startup->namedModuleFailed() ? ExitStatus::BadInput : ExitStatus::RunFailed);
         sceKernelExitGame();
     }
     if (Scheduler::instance().liveThreadCount() > 1) return 0;
@@ -149,9 +159,9 @@ int Runner::startupThread(uint32_t, void* argument) {
     for (;;) sceKernelDelayThread(kKeeperDelayMicroseconds);
 }
 
-void Runner::endRun(int exitStatus) {
-    int none = 0;
-    if (exitStatus != 0) m_status.compare_exchange_strong(none, exitStatus);
+void Runner::endRun(ExitStatus status) {
+    ExitStatus none = ExitStatus::Success;
+    if (status != ExitStatus::Success) m_status.compare_exchange_strong(none, status);
     Scheduler::instance().requestExit();
 }
 

@@ -11,8 +11,8 @@
 // the frame limit, whichever comes first. Without a script or a limit the
 // player never ends the run.
 #include <cstdint>
-#include <deque>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -22,8 +22,16 @@
 #include "kernel/zorvel/Script.h"
 #include "platform/Display.h"
 #include "platform/InputSources.h"
+#include "platform/KeyboardEventQueue.h"
+#include "platform/Result.h"
 
 namespace zv {
+
+// Where the frames of the script's screenshot lines go.
+enum class ScreenshotTarget {
+    PngFiles,  // files named by the lines, under the output directory
+    Memory,    // kept by name (keptScreenshots()); nothing is written
+};
 
 struct PlaybackOptions {
     std::optional<Script> script;
@@ -31,6 +39,7 @@ struct PlaybackOptions {
     std::filesystem::path outputDirectory;   // where relative screenshot names go; empty: current directory
     std::optional<std::filesystem::path> finalScreenshot;  // the last shown frame, written at the end;
                                                            // relative to the current directory
+    ScreenshotTarget screenshots = ScreenshotTarget::PngFiles;
 };
 
 class ScriptPlayer {
@@ -40,18 +49,21 @@ public:
     void attach(RunControl& control) { m_control = &control; }
     bool hasScript() const { return m_options.script.has_value(); }
     std::optional<RtcDateTime> clockStart() const;
-    // The frame after which the run ends, if any.
-    std::optional<uint64_t> lastFrame() const { return m_lastFrame; }
 
-    // As a ControllerSource and KeyboardTextSource would (see Backend.h).
+    // As a back end's ControllerSource would (see Backend.h): the script's hold.
     ControllerState sample(uint64_t vblank);
-    std::optional<KeyboardEvent> nextEvent();
+    // The script's keyboard lines, queued at their moments.
+    KeyboardTextSource& keyboardEvents() { return m_keyboardEvents; }
     // As a FrameSink would: acts the lines that stand before this frame's end
     // and ends the run after the last frame.
     void presentFrame(const ShownFrame& frame, uint64_t vblank);
     // After the run: writes the final screenshot, if one was asked for.
-    // False after a message.
+    // Returns false after a message.
     bool finish();
+
+    // ScreenshotTarget::Memory: the frames of the screenshot lines so far, by
+    // the name each line gives. Read it after the run.
+    const std::map<std::string, Frame>& keptScreenshots() const { return m_keptScreenshots; }
 
 private:
     struct Segment {
@@ -65,8 +77,9 @@ private:
 
     void buildTimeline();
     void act(const Script::Command& command, const ShownFrame& frame);
-    bool writeScreenshot(const Frame& frame, const std::filesystem::path& file, std::string* error) const;
-    void endRun(int exitStatus);
+    Result<void> saveScreenshot(const Frame& frame, const std::filesystem::path& name);
+    Result<void> writeScreenshot(const Frame& frame, const std::filesystem::path& file) const;
+    void endRun(ExitStatus status);
 
     PlaybackOptions m_options;
     RunControl* m_control = nullptr;
@@ -74,13 +87,12 @@ private:
     size_t m_segment = 0;
     std::vector<Moment> m_moments;
     size_t m_moment = 0;
-    std::optional<uint64_t> m_lastFrame;
+    std::optional<uint64_t> m_lastFrame;  // the frame after which the run ends, if any
     bool m_ended = false;
+    std::mutex m_shownMutex;       // the last frame: kept at hand-offs, written by the main thread at the end
     std::optional<Frame> m_shown;  // kept only for the final screenshot
-
-    std::mutex m_mutex;  // the keyboard queue is filled at hand-offs and read by the keyboard;
-                         // the last frame is kept at hand-offs and written by the main thread
-    std::deque<KeyboardEvent> m_keyboardEvents;
+    std::map<std::string, Frame> m_keptScreenshots;
+    KeyboardEventQueue m_keyboardEvents;  // filled at hand-offs, read by the keyboard
 };
 
 }  // namespace zv

@@ -87,7 +87,7 @@ std::string ScriptRecorder::text() {
     return text + "quit\n";
 }
 
-Result<bool> ScriptRecorder::save(const std::filesystem::path& file) {
+Result<void> ScriptRecorder::save(const std::filesystem::path& file) {
     std::string script = text();
     // Created with the owner's rights only, and an older file that others
     // could read is made private before anything is written into it.
@@ -106,7 +106,7 @@ Result<bool> ScriptRecorder::save(const std::filesystem::path& file) {
         problem = errno;
     }
     if (!written) return Error{"cannot write the recording " + file.string() + ": " + std::strerror(problem)};
-    return true;
+    return {};
 }
 
 }  // namespace zv

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/Result.h"
+#include "platform/Result.h"
 #include "kernel/zorvel/Script.h"
 #include "platform/InputSources.h"
 #include "platform/console/rtc.h"
@@ -31,7 +31,7 @@ public:
     // Writes text() to `file`, which is created (or made) readable and
     // writable by its owner only: a recording keeps what was typed, so that
     // it replays, passwords included. Fails with a message naming the file.
-    Result<bool> save(const std::filesystem::path& file);
+    Result<void> save(const std::filesystem::path& file);
     // Whether text was typed into a masked field (a password) while
     // recording, on the key grid or by the back end: the recording then
     // holds it as it was typed.

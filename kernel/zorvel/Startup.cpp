@@ -31,7 +31,9 @@ const ZvModuleDescriptor kDescriptor = {
 Result<std::unique_ptr<Startup>> Startup::create(InstallationRoot root, KernelSettings settings, StartupPlan plan) {
     Result<std::unique_ptr<ModuleLoader>> loader = ModuleLoader::create();
     if (!loader) return Error{loader.error()};
-    for (const ZvModuleDescriptor* host : {&KernelLibrary::descriptor(), &kDescriptor})
+    std::vector<const ZvModuleDescriptor*> hosts = {&KernelLibrary::descriptor(), &kDescriptor};
+    hosts.insert(hosts.end(), plan.hostModules.begin(), plan.hostModules.end());
+    for (const ZvModuleDescriptor* host : hosts)
         if (auto added = loader.value()->addHostModule(*host); !added) return Error{added.error()};
     return std::unique_ptr<Startup>(
         new Startup(loader.release(), std::move(root), std::move(settings), std::move(plan)));
@@ -41,8 +43,8 @@ Startup::Startup(std::unique_ptr<ModuleLoader> loader, InstallationRoot root, Ke
                  StartupPlan plan)
     : m_loader(std::move(loader)), m_kernel(std::move(root), std::move(settings), *this), m_plan(std::move(plan)) {}
 
-Result<bool> Startup::run() {
-    if (Result<bool> graphics = startGraphics(); !graphics) return graphics;
+Result<void> Startup::run() {
+    if (Result<void> graphics = startGraphics(); !graphics) return graphics;
     sceCtrlSetSamplingCycle(kSampleEveryVblank);
     sceCtrlSetSamplingMode(kCtrlModeAnalog);
     // The shell and the start menu each report once they are ready; the
@@ -53,17 +55,17 @@ Result<bool> Startup::run() {
     if (m_plan.user) beginSession(*m_plan.user);
     else startModule(m_plan.login);
     for (const std::string& extra : m_plan.extra)
-        if (Result<bool> started = startNamedModule(extra); !started) return started;
+        if (Result<void> started = startNamedModule(extra); !started) return started;
     // Without a shell the screen would stay black: the showcase stands in for
     // it, unless modules were asked for by name.
     bool showcaseWanted = !isInstalled(m_plan.shell) && m_plan.extra.empty();
     if (showcaseWanted && isInstalled(m_plan.showcase)) startModule(m_plan.showcase);
     m_sequenceDone = true;
     if (m_reports >= m_reportsExpected) startTerminalOnce();
-    return true;
+    return {};
 }
 
-Result<bool> Startup::startGraphics() {
+Result<void> Startup::startGraphics() {
     std::optional<std::filesystem::path> file = m_kernel.root().resolve(m_plan.graphics);
     if (!file) return Error{"the graphics library's path " + m_plan.graphics + " leaves the installation root"};
     Result<const ModuleLoader::Module*> pixmora = m_loader->load(*file);
@@ -72,7 +74,7 @@ Result<bool> Startup::startGraphics() {
         return Error{file->string() + " does not export pxInit of library " + kPixmoraLibrary};
     m_loader->start(*pixmora.value(), 0, nullptr);
     px::pxInit();
-    return true;
+    return {};
 }
 
 bool Startup::isInstalled(const std::string& path) const {
@@ -89,20 +91,23 @@ bool Startup::startModule(const std::string& path) {
     return loadAndStartOrReport(*m_kernel.root().resolve(path), 0, nullptr, "cannot start") != nullptr;
 }
 
-Result<bool> Startup::checkNamedModules() const {
+Result<void> Startup::checkNamedModules() const {
     for (const std::string& path : m_plan.extra)
-        if (std::string problem = InstallationRoot::whyNotAFile(m_kernel.root().resolve(path)); !problem.empty())
-            return Error{"--module " + path + ": " + problem + " (installation root " + m_kernel.root().text() + ")"};
-    return true;
+        if (Result<void> readable = InstallationRoot::readableFile(m_kernel.root().resolve(path)); !readable)
+            return Error{"--module " + path + ": " + readable.error() + " (installation root " +
+                         m_kernel.root().text() + ")"};
+    return {};
 }
 
-Result<bool> Startup::startNamedModule(const std::string& path) {
+Result<void> Startup::startNamedModule(const std::string& path) {
     std::optional<std::filesystem::path> file = m_kernel.root().resolve(path);
-    std::string problem = InstallationRoot::whyNotAFile(file);
-    if (problem.empty()) {
+    std::string problem;
+    if (Result<void> readable = InstallationRoot::readableFile(file); !readable) {
+        problem = readable.error();
+    } else {
         int startStatus = 0;
         Result<const ModuleLoader::Module*> module = loadAndStart(*file, 0, nullptr, startStatus);
-        if (module && startStatus >= 0) return true;
+        if (module && startStatus >= 0) return {};
         problem = module ? "cannot start: its start entry failed with status " + std::to_string(startStatus)
                          : "cannot start: " + module.error();
     }

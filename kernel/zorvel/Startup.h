@@ -19,7 +19,7 @@
 #include "kernel/KernelHost.h"
 #include "kernel/KernelLibrary.h"
 #include "kernel/zorvel/ModuleLoader.h"
-#include "kernel/Result.h"
+#include "platform/Result.h"
 
 namespace zv {
 
@@ -37,6 +37,9 @@ struct StartupPlan {
     std::vector<std::string> extra;
     // Log this user in without the login screen (a name already checked).
     std::optional<std::string> user;
+    // Libraries the host offers besides Kernel, added before any module
+    // loads (the module harness of the tests). They must outlive the run.
+    std::vector<const ZvModuleDescriptor*> hostModules;
 };
 
 class Startup final : public KernelHost {
@@ -49,14 +52,14 @@ public:
     // (the plan's extra modules) is a file of the tree. Fails with a message
     // that names the module as it was given and why ("the path leaves the
     // installation root", "no such file", "not a file").
-    Result<bool> checkNamedModules() const;
+    Result<void> checkNamedModules() const;
 
     // Runs the sequence on the calling (scheduled) thread. Fails, with a
     // message, when Pixmora cannot be loaded or when a module named on the
     // command line cannot start (namedModuleFailed() then says so); another
     // module that is missing is left out, and one that cannot be loaded is
     // reported and left out.
-    Result<bool> run();
+    Result<void> run();
     // Whether run() failed on a module named on the command line: an error
     // of the command line rather than of the installation.
     bool namedModuleFailed() const { return m_namedModuleFailed; }
@@ -67,7 +70,6 @@ public:
     // Modules started besides Pixmora, so far.
     int modulesStarted() const { return m_modulesStarted; }
     ModuleLoader& loader() { return *m_loader; }
-    KernelLibrary& kernel() { return m_kernel; }
 
 private:
     Startup(std::unique_ptr<ModuleLoader> loader, InstallationRoot root, KernelSettings settings, StartupPlan plan);
@@ -78,7 +80,7 @@ private:
     bool startModule(const std::string& path);
     // Loads and starts a module named on the command line; fails with a
     // message naming it as given.
-    Result<bool> startNamedModule(const std::string& path);
+    Result<void> startNamedModule(const std::string& path);
     // Loads and starts a fresh instance of `file`; fails with the loader's
     // message. `startStatus` receives what its start entry returned.
     Result<const ModuleLoader::Module*> loadAndStart(const std::filesystem::path& file, uint32_t argumentLength,
@@ -87,7 +89,7 @@ private:
     // with `failure`. A start entry's failure is reported; the module stays.
     const ModuleLoader::Module* loadAndStartOrReport(const std::filesystem::path& file, uint32_t argumentLength,
                                                      const void* argument, const char* failure);
-    Result<bool> startGraphics();
+    Result<void> startGraphics();
     void beginSession(const std::string& user);
     void startTerminalOnce();
 

@@ -12,6 +12,12 @@ constexpr const char* kDisplayVariables[] = {"DISPLAY", "WAYLAND_DISPLAY"};
 constexpr char kHowToRunHeadless[] =
     "run with --headless to go without a window (input from --script, frames to PNG files)";
 
+// Takes the events of `source` and drops them.
+void dropAll(KeyboardTextSource& source) {
+    while (source.nextEvent()) {
+    }
+}
+
 }  // namespace
 
 bool WindowBackend::displayNamed() {
@@ -23,10 +29,14 @@ bool WindowBackend::displayNamed() {
 Result<std::unique_ptr<WindowBackend>> WindowBackend::create(WindowOptions options) {
     if (!displayNamed())
         return Error{std::string("no display found: DISPLAY and WAYLAND_DISPLAY are not set; ") + kHowToRunHeadless};
-    std::string error;
-    std::unique_ptr<SdlWindow> window = SdlWindow::create(options.scale, &isOnScreenKeyboardShowing, &error);
-    if (!window) return Error{error + "; " + kHowToRunHeadless};
-    return std::unique_ptr<WindowBackend>(new WindowBackend(std::move(window), std::move(options.playback)));
+    Result<std::unique_ptr<SdlWindow>> window = SdlWindow::create(options.scale, &isOnScreenKeyboardShowing);
+    if (!window) return Error{window.error() + "; " + kHowToRunHeadless};
+    return std::unique_ptr<WindowBackend>(new WindowBackend(window.release(), std::move(options.playback)));
+}
+
+KeyboardTextSource& WindowBackend::keyboardTextSource() {
+    if (m_player.hasScript()) return m_player.keyboardEvents();
+    return m_typing;
 }
 
 void WindowBackend::attach(RunControl& control) {
@@ -38,26 +48,19 @@ void WindowBackend::pumpEvents() {
     if (!m_window->pumpEvents() && !m_closed) {
         // Closing the window ends the run like the console's exit.
         m_closed = true;
-        if (m_control) m_control->endRun(0);
+        if (m_control) m_control->endRun(ExitStatus::Success);
     }
     m_window->present();
 }
 
 // While a script plays, it is the input: what is typed in the window is dropped.
 ControllerState WindowBackend::sample(uint64_t vblank) {
-    std::lock_guard lock(m_mutex);
-    while (std::optional<KeyboardEvent> event = m_window->nextKeyboardEvent())
-        if (!m_player.hasScript()) m_typing.push_back(std::move(*event));
-    return m_player.hasScript() ? m_player.sample(vblank) : m_window->controllerState();
-}
-
-std::optional<KeyboardEvent> WindowBackend::nextEvent() {
-    if (m_player.hasScript()) return m_player.nextEvent();
-    std::lock_guard lock(m_mutex);
-    if (m_typing.empty()) return std::nullopt;
-    KeyboardEvent event = std::move(m_typing.front());
-    m_typing.pop_front();
-    return event;
+    if (m_player.hasScript()) {
+        dropAll(m_window->typing());
+        return m_player.sample(vblank);
+    }
+    m_typing.takeAllFrom(m_window->typing());
+    return m_window->controllerState();
 }
 
 void WindowBackend::presentFrame(const ShownFrame& shown, uint64_t vblank) {

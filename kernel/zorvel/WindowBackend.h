@@ -11,14 +11,13 @@
 // whole input, played at the wall clock's pace (the window's keys are not
 // read), and its screenshots are written as headless. A frame limit ends the
 // run with or without a script; so do the script's end and closing the window.
-#include <deque>
 #include <memory>
-#include <mutex>
 
-#include "kernel/Result.h"
 #include "kernel/zorvel/Backend.h"
 #include "kernel/zorvel/ScriptPlayer.h"
 #include "kernel/zorvel/SdlWindow.h"
+#include "platform/KeyboardEventQueue.h"
+#include "platform/Result.h"
 
 namespace zv {
 
@@ -28,10 +27,7 @@ struct WindowOptions {
     PlaybackOptions playback;
 };
 
-class WindowBackend final : public Backend,
-                            private ControllerSource,
-                            private KeyboardTextSource,
-                            private FrameSink {
+class WindowBackend final : public Backend, private ControllerSource, private FrameSink {
 public:
     // Whether the environment names a display a window could open on
     // (DISPLAY or WAYLAND_DISPLAY set and not empty).
@@ -44,9 +40,11 @@ public:
     static Result<std::unique_ptr<WindowBackend>> create(WindowOptions options);
 
     ControllerSource& controllerSource() override { return *this; }
-    KeyboardTextSource& keyboardTextSource() override { return *this; }
+    // While a script plays, its keyboard lines; otherwise what is typed in
+    // the window.
+    KeyboardTextSource& keyboardTextSource() override;
     FrameSink& frameSink() override { return *this; }
-    ClockPacing pacing() const override { return ClockPacing::WallClock; }
+    Pacing pacing() const override { return Pacing::WallClock; }
     std::optional<RtcDateTime> clockStart() const override { return m_player.clockStart(); }
     void attach(RunControl& control) override;
     void pumpEvents() override;
@@ -57,16 +55,13 @@ private:
         : m_window(std::move(window)), m_player(std::move(playback)) {}
 
     ControllerState sample(uint64_t vblank) override;
-    std::optional<KeyboardEvent> nextEvent() override;
     void presentFrame(const ShownFrame& frame, uint64_t vblank) override;
 
     std::unique_ptr<SdlWindow> m_window;
     ScriptPlayer m_player;
     RunControl* m_control = nullptr;
     bool m_closed = false;
-
-    std::mutex m_mutex;  // typing moved at hand-offs, read by the keyboard's thread
-    std::deque<KeyboardEvent> m_typing;
+    KeyboardEventQueue m_typing;  // moved from the window at hand-offs, read by the keyboard's thread
 };
 
 }  // namespace zv

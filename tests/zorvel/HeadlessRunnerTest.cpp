@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/zorvel/Runner.h"
+#include "platform/ExitStatus.h"
 #include "support/HeadlessProgram.h"
 #include "support/PngPixels.h"
 #include "support/TemporaryDirectory.h"
@@ -167,7 +167,7 @@ TEST_F(HeadlessRunnerTest, UnresolvedImportStopsTheRunOrderly) {
     Outcome outcome = runZorvel({"--root", m_tree.path().string(), "--module", "usr/lib/zorvel/stranded.so",
                                  "--frames", "600", "--screenshot", last.string(), "--record", recording.string()},
                                 m_scratch);
-    EXPECT_EQ(outcome.status, zv::kUnresolvedImportExitStatus) << outcome.err;
+    EXPECT_EQ(outcome.status, zv::exitCode(zv::ExitStatus::UnresolvedImport)) << outcome.err;
     EXPECT_NE(outcome.err.find("library Gamma"), std::string::npos) << outcome.err;
     EXPECT_NE(outcome.err.find("0xDEADBEEF"), std::string::npos) << outcome.err;
     zv::test::PngPixels shown = zv::test::readPng(last);
@@ -208,7 +208,7 @@ TEST_F(HeadlessRunnerTest, NamedModuleThatCannotStartIsACommandLineError) {
         SCOPED_TRACE(c.module);
         Outcome outcome = runZorvel({"--root", m_tree.path().string(), "--module", c.module, "--frames", "5"},
                                     m_scratch);
-        EXPECT_EQ(outcome.status, zv::kBadInputStatus) << outcome.err;
+        EXPECT_EQ(outcome.status, zv::exitCode(zv::ExitStatus::BadInput)) << outcome.err;
         EXPECT_NE(outcome.err.find("zorvel: " + c.message), std::string::npos) << outcome.err;
         EXPECT_EQ(outcome.err.find(c.module + " is not installed"), std::string::npos) << outcome.err;
     }

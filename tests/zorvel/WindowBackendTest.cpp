@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "kernel/zorvel/Runner.h"
 #include "kernel/zorvel/WindowBackend.h"
+#include "platform/ExitStatus.h"
 #include "support/HeadlessProgram.h"
 #include "support/PngPixels.h"
 #include "support/TemporaryDirectory.h"
@@ -159,7 +159,7 @@ TEST(WindowBackendTest, WithoutADisplayItRefusesAndSaysHowToRunHeadless) {
     tree.copy(kStagedRoot / "usr/lib/zorvel/pixmora.so", "usr/lib/zorvel/pixmora.so");
     fs::path log = scratch.path() / "zorvel.log";
     int status = zv::test::runWithoutDisplay(kProgram, {"--window", "--root", tree.path().string()}, log, log);
-    EXPECT_EQ(status, zv::kNoDisplayStatus) << zv::test::fileBytes(log);
+    EXPECT_EQ(status, zv::exitCode(zv::ExitStatus::BadInput)) << zv::test::fileBytes(log);
     EXPECT_NE(zv::test::fileBytes(log).find("zorvel: no display"), std::string::npos) << zv::test::fileBytes(log);
 }
 
