@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/CpuPainter.h"
+#include "platform/Display.h"
 #include "platform/ExitStatus.h"
+#include "platform/KeyboardKeyGrid.h"
+#include "platform/KeyboardPanel.h"
 #include "support/HeadlessProgram.h"
 #include "support/PngPixels.h"
 #include "support/TemporaryDirectory.h"
@@ -134,6 +138,51 @@ TEST_F(HeadlessRunnerTest, KeyboardTextsGoToTheNextKeyboards) {
     EXPECT_NE(replay.out.find(kTexts), std::string::npos) << "the recording replays the typing: " << replay.out;
 }
 
+// A module asks for a password through Pixmora's export 0x5E0B3D27; the
+// script types it key by key, and the screenshot taken meanwhile shows one
+// '*' per character in the keyboard's field, never the text.
+TEST_F(HeadlessRunnerTest, ScreenshotOfAMaskedFieldShowsStars) {
+    std::filesystem::path script = m_scratch.write("secret.script",
+                                                   "hold 1 square\n"
+                                                   "wait 20\n"
+                                                   "keyboard type \"bramo\"\n"
+                                                   "wait 10\n"
+                                                   "screenshot secret.png\n"
+                                                   "keyboard accept\n"
+                                                   "wait 30\n");
+    Outcome outcome = run({"--script", script.string(), "--output", m_scratch.path().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("keyboard: \"bramo\"\n"), std::string::npos) << "the text comes back: " << outcome.out;
+    zv::test::PngPixels shot = zv::test::readPng(m_scratch.path() / "secret.png");
+    ASSERT_EQ(shot.width, 480);
+    // The field as the panel paints "*****" and as it would paint "bramo",
+    // with the caret on or off (it blinks).
+    zv::PaintRect text = zv::KeyboardPanel::textBounds();
+    zv::PaintRect field{text.x - 2, text.y - 2, 8 * 8, 12};
+    auto fieldOf = [&](const std::u16string& shown, bool caret) {
+        zv::Frame frame;
+        zv::CpuPainter painter(frame.pixels.data(), kScreenWidth, kScreenWidth, kScreenHeight);
+        zv::KeyboardKeyGrid grid;
+        zv::KeyboardPanelView view;
+        view.prompt = u"Password";
+        view.text = shown;
+        view.characterLimit = 31;
+        view.caretVisible = caret;
+        view.grid = &grid;
+        zv::KeyboardPanel::paint(painter, view);
+        std::vector<uint32_t> pixels;
+        for (int y = field.y; y < field.y + field.height; ++y)
+            for (int x = field.x; x < field.x + field.width; ++x) pixels.push_back(frame.at(x, y) | 0xFF000000);
+        return pixels;
+    };
+    std::vector<uint32_t> shown;
+    for (int y = field.y; y < field.y + field.height; ++y)
+        for (int x = field.x; x < field.x + field.width; ++x) shown.push_back(shot.at(x, y) | 0xFF000000);
+    EXPECT_TRUE(shown == fieldOf(u"*****", true) || shown == fieldOf(u"*****", false)) << "five stars in the field";
+    EXPECT_NE(shown, fieldOf(u"bramo", true));
+    EXPECT_NE(shown, fieldOf(u"bramo", false));
+}
+
 TEST_F(HeadlessRunnerTest, BadScriptStopsBeforeTheRunWithItsLine) {
     std::filesystem::path script = m_scratch.write("bad.script", "wait 2\nscreenshot a.png\nhold 2 jump\n");
     Outcome outcome = run({"--script", script.string(), "--output", m_scratch.path().string()});
@@ -187,6 +236,39 @@ TEST_F(HeadlessRunnerTest, RecordingIsReadableByItsOwnerOnly) {
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(fs::status(recording).permissions(), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(zv::test::fileBytes(recording).rfind("# recorded by zorvel", 0), 0u);
+}
+
+// Text typed into a masked field stays in the recording (it must replay), so
+// zorvel says so at the end: typed by the script or on the key grid; not for
+// a plain field or a masked one left empty.
+TEST_F(HeadlessRunnerTest, RecordingSaysWhenItHoldsTextTypedIntoAMaskedField) {
+    struct Case {
+        const char* name;
+        const char* script;
+        const char* typed;
+        bool note;
+    };
+    const Case cases[] = {
+        {"masked, typed by the script", "hold 1 square\nwait 20\nkeyboard type \"s3cret\"\nwait 5\n", "s3cret",
+         true},
+        {"masked, typed on the key grid", "hold 1 square\nwait 20\nhold 2 cross\nwait 5\n", "a", true},
+        {"plain", "hold 1 circle\nwait 20\nkeyboard type \"bramo\"\nwait 5\n", "bramo", false},
+        {"masked, nothing typed", "hold 1 square\nwait 25\n", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::path script =
+            m_scratch.write("typing.script", std::string(c.script) + "keyboard accept\nwait 20\n");
+        std::filesystem::path recording = m_scratch.path() / "recorded.script";
+        std::filesystem::remove(recording);
+        Outcome outcome = run({"--script", script.string(), "--record", recording.string()});
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_NE(outcome.out.find("keyboard: \"" + std::string(c.typed) + "\"\n"), std::string::npos) << outcome.out;
+        std::string note = "zorvel: note: the recording " + recording.string() + " holds text typed into a masked field";
+        EXPECT_EQ(outcome.err.find(note) != std::string::npos, c.note) << outcome.err;
+        EXPECT_EQ(std::filesystem::status(recording).permissions(),
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
 }
 
 // Modules named on the command line must start: a path that leaves the
