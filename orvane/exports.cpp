@@ -1,0 +1,26 @@
+// The shell's module descriptor: the library "Orvane", the libraries it
+// imports (Pixmora, Kernel, the start menu's Strovia; their slots live in
+// imports.cpp) and the start entry that creates "user_main".
+#include "orvane/shell.h"
+#include "platform/threads.h"
+
+namespace {
+
+int start(uint32_t, void*) {
+    int thread =
+        sceKernelCreateThread("user_main", ov::shellMain, ov::kMainThreadPriority, ov::kMainThreadStack, 0, nullptr);
+    return thread < 0 ? thread : sceKernelStartThread(thread, 0, nullptr);
+}
+
+const ZvExport kExports[] = {ORVANE_EXPORTS(ZV_EXPORT_ENTRY, kOrvaneLibrary)};
+const ZvLibrary kLibraries[] = {{kOrvaneLibrary, kExports, int(sizeof kExports / sizeof kExports[0])}};
+const ZvImport kImports[] = {
+    PIXMORA_EXPORTS(ZV_IMPORT_ENTRY, kPixmoraLibrary) KERNEL_EXPORTS(ZV_IMPORT_ENTRY, kKernelLibrary)
+        STROVIA_EXPORTS(ZV_IMPORT_ENTRY, kStroviaLibrary)};
+const ZvModuleDescriptor kDescriptor = {
+    kZvModuleDescriptorVersion, "Orvane", kLibraries, 1, kImports, int(sizeof kImports / sizeof kImports[0]), &start,
+};
+
+}  // namespace
+
+ZV_MODULE_EXPORT const ZvModuleDescriptor* zvModuleDescriptor(void) { return &kDescriptor; }
