@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "kernel/module.h"
+#include "platform/console/module.h"
 #include "orvane/orvane.h"
 
 struct PxImage;
