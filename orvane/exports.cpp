@@ -2,7 +2,7 @@
 // imports (Pixmora, Kernel, the start menu's Strovia; their slots live in
 // imports.cpp) and the start entry that creates "user_main".
 #include "orvane/shell.h"
-#include "platform/threads.h"
+#include "platform/console/threads.h"
 
 namespace {
 

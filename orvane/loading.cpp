@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "orvane/shell.h"
-#include "platform/threads.h"
+#include "platform/console/threads.h"
 
 namespace ov {
 

@@ -3,8 +3,8 @@
 // clock, the windows, the start button and the open start menu, then the
 // pointer, shows the frame and does the click bookkeeping.
 #include "orvane/shell.h"
-#include "platform/debugscreen.h"
-#include "platform/power.h"
+#include "platform/console/debugscreen.h"
+#include "platform/console/power.h"
 
 namespace ov {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "orvane/shell.h"
-#include "platform/threads.h"
+#include "platform/console/threads.h"
 
 namespace ov {
 

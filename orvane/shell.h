@@ -17,8 +17,8 @@
 #include "orvane/orvane.h"
 #include "orvane/pending_ground.h"
 #include "pixmora/pixmora.h"
-#include "platform/ctrl.h"
-#include "platform/rtc.h"
+#include "platform/console/ctrl.h"
+#include "platform/console/rtc.h"
 
 namespace ov {
 
