@@ -21,12 +21,12 @@ void rebuildClock(Shell& s) {
     loop.lastClockTime = loop.now;
 }
 
-// Only the minute is compared: a change of exactly whole hours waits for the
-// next change of the minute, as the clock always has.
 void updateClock(Shell& s) {
     DesktopLoop& loop = s.loop;
     sceRtcGetCurrentClockLocalTime(&loop.now);
-    if (loop.now.minute != loop.lastClockTime.minute) rebuildClock(s);
+    if (clockNeedsRebuild(loop.lastClockTime, loop.now)) rebuildClock(s);
 }
+
+bool clockNeedsRebuild(const RtcDateTime& last, const RtcDateTime& now) { return now.minute != last.minute; }
 
 }  // namespace ov

@@ -199,6 +199,9 @@ int startButtonRow(const Shell& s);
 [[noreturn]] void runDesktopLoop(Shell& s);
 void rebuildClock(Shell& s);
 void updateClock(Shell& s);
+// Only the minute is compared: a change of exactly whole hours waits for the
+// next change of the minute.
+bool clockNeedsRebuild(const RtcDateTime& last, const RtcDateTime& now);
 void movePointer(OvPointer& pointer, const CtrlData& pad);
 bool pointerIn(const OvPointer& pointer, int x, int y, int width, int height);
 bool previousPointerIn(const DesktopLoop& loop, int x, int y, int width, int height);

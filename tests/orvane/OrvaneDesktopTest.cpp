@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <filesystem>
 #include <optional>
@@ -284,6 +285,23 @@ TEST_F(OrvaneDesktopTest, SmallWallpaperIsPaddedWithBlackUnderTheWholePanel) {
     EXPECT_TRUE(showsBar(frame, art, 240));
     EXPECT_EQ(startButtonStateAt(frame, art, 2, 242), 0);
     EXPECT_TRUE(clockShows(frame, art, "09:05", 436, 246));
+}
+
+// The theme's face at 15 pixels keeps every time of the day whole inside
+// the 44 x 20 clock image, pen at (2, 16).
+TEST(OrvaneClockFontTest, EveryTimeFitsTheClockImage) {
+    Art art = Art::read(kStagedRoot);
+    for (int hour = 0; hour < 24; ++hour)
+        for (int minute = 0; minute < 60; ++minute) {
+            char text[8];
+            std::snprintf(text, sizeof text, "%02d:%02d", hour, minute);
+            Bounds ink = clockInkBounds(art, text);
+            ASSERT_LE(ink.left, ink.right) << text << " shows nothing";
+            EXPECT_GE(ink.left, 0) << text;
+            EXPECT_LT(ink.right, 44) << text;
+            EXPECT_GE(ink.top, 0) << text;
+            EXPECT_LT(ink.bottom, 20) << text;
+        }
 }
 
 }  // namespace

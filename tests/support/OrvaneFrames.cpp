@@ -1,5 +1,6 @@
 #include "support/OrvaneFrames.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "pixmora.h"
@@ -14,6 +15,10 @@ constexpr int kScreenWidth = 480;
 constexpr int kScreenHeight = 272;
 constexpr int kProgressColumn = 88;
 constexpr int kProgressRow = 101;
+constexpr int kClockWidth = 44;
+constexpr int kClockHeight = 20;
+constexpr int kClockPen = 2;
+constexpr int kClockBaseline = 16;
 
 bool sameColour(uint32_t a, uint32_t b) { return (a & kRgb) == (b & kRgb); }
 bool opaque(uint32_t pixel) { return pixel >> 24 == 0xFF; }
@@ -122,20 +127,47 @@ int loadingBarWidth(const PngPixels& frame, const PngPixels& wholeBar, const Art
     return -1;
 }
 
-std::vector<uint8_t> renderClock(const Art& art, const std::string& text, int width) {
+namespace {
+
+// Draws `text` with the theme font at the clock's size, white, pen at `pen`,
+// into a width x height heap image and returns its alpha values.
+std::vector<uint8_t> renderText(const Art& art, const std::string& text, int width, int height,
+                                std::pair<int, int> pen) {
     static std::once_flag pixmoraReady;
     std::call_once(pixmoraReady, [] { zv::test::initPixmora(); });
-    std::vector<uint8_t> alpha(size_t(width) * 20);
+    std::vector<uint8_t> alpha(size_t(width) * height);
     PxFont* font = pxLoadFont(art.font.c_str());
     if (!font) return alpha;
     pxSetFontSize(font, 15);
-    PxImage* image = pxNewImage(int16_t(width), 20, 0);
-    pxDrawTextToImage(font, 2, 16, text.c_str(), 0xFFFFFFFF, image);
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < width; ++x) alpha[size_t(y) * width + x] = uint8_t(image->pixels[y * image->textureWidth + x] >> 24);
+    PxImage* image = pxNewImage(int16_t(width), int16_t(height), 0);
+    pxDrawTextToImage(font, pen.first, pen.second, text.c_str(), 0xFFFFFFFF, image);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            alpha[size_t(y) * width + x] = uint8_t(image->pixels[y * image->textureWidth + x] >> 24);
     pxDeleteImage(image);
     pxDeleteFont(font);
     return alpha;
+}
+
+}  // namespace
+
+std::vector<uint8_t> renderClock(const Art& art, const std::string& text) {
+    return renderText(art, text, kClockWidth, kClockHeight, {kClockPen, kClockBaseline});
+}
+
+Bounds clockInkBounds(const Art& art, const std::string& text) {
+    const int margin = 20, width = kClockWidth + 2 * margin, height = kClockHeight + 2 * margin;
+    std::vector<uint8_t> alpha = renderText(art, text, width, height, {kClockPen + margin, kClockBaseline + margin});
+    Bounds bounds = {width, height, -1, -1};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (alpha[size_t(y) * width + x]) {
+                bounds.left = std::min(bounds.left, x - margin);
+                bounds.right = std::max(bounds.right, x - margin);
+                bounds.top = std::min(bounds.top, y - margin);
+                bounds.bottom = std::max(bounds.bottom, y - margin);
+            }
+    return bounds;
 }
 
 bool clockShows(const PngPixels& frame, const Art& art, const std::string& text, int x, int y) {

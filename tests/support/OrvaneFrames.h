@@ -45,7 +45,14 @@ int loadingBarWidth(const PngPixels& frame, const PngPixels& wholeBar, const Art
 
 // The clock image of `text` as the shell renders it (44 x 20, the theme font
 // at 15 pixels, white, pen at (2, 16)), as alpha values.
-std::vector<uint8_t> renderClock(const Art& art, const std::string& text, int width = 44);
+std::vector<uint8_t> renderClock(const Art& art, const std::string& text);
+// Bounds of the ink of `text` rendered as the clock renders it, in the clock
+// image's coordinates, measured on a larger image so that nothing is cut:
+// {left, top, right, bottom}, inclusive; left > right when there is none.
+struct Bounds {
+    int left, top, right, bottom;
+};
+Bounds clockInkBounds(const Art& art, const std::string& text);
 // The frame shows `text` in the clock image at (x, y): its fully covered
 // pixels white, its clear pixels the panel.
 bool clockShows(const PngPixels& frame, const Art& art, const std::string& text, int x, int y);
