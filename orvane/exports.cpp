@@ -14,11 +14,8 @@ int start(uint32_t, void*) {
 
 const ZvExport kExports[] = {ORVANE_EXPORTS(ZV_EXPORT_ENTRY, kOrvaneLibrary)};
 const ZvLibrary kLibraries[] = {{kOrvaneLibrary, kExports, int(sizeof kExports / sizeof kExports[0])}};
-const ZvImport kImports[] = {
-    PIXMORA_EXPORTS(ZV_IMPORT_ENTRY, kPixmoraLibrary) KERNEL_EXPORTS(ZV_IMPORT_ENTRY, kKernelLibrary)
-        STROVIA_EXPORTS(ZV_IMPORT_ENTRY, kStroviaLibrary)};
 const ZvModuleDescriptor kDescriptor = {
-    kZvModuleDescriptorVersion, "Orvane", kLibraries, 1, kImports, int(sizeof kImports / sizeof kImports[0]), &start,
+    kZvModuleDescriptorVersion, "Orvane", kLibraries, 1, ov::importTable().data(), int(ov::importTable().size()), &start,
 };
 
 }  // namespace

@@ -7,6 +7,15 @@ STROVIA_EXPORTS(ZV_IMPORT_SLOT, kStroviaLibrary)
 
 namespace ov {
 
+namespace {
+
+const ZvImport kImports[] = {PIXMORA_EXPORTS(ZV_IMPORT_ENTRY, kPixmoraLibrary) KERNEL_EXPORTS(
+    ZV_IMPORT_ENTRY, kKernelLibrary) STROVIA_EXPORTS(ZV_IMPORT_ENTRY, kStroviaLibrary)};
+
+}  // namespace
+
+std::span<const ZvImport> importTable() { return kImports; }
+
 // The start menu is optional: a tree without it still gets a desktop whose
 // start button opens and closes an empty menu area. Its slots keep the
 // loader's "unresolved" stand-in until the library appears.

@@ -10,21 +10,6 @@ namespace ov {
 
 namespace {
 
-void setUpDesktopLoop(Shell& s) {
-    DesktopLoop& loop = s.loop;
-    // The debug screen's reset leaves the display on the first frame buffer,
-    // cleared to black.
-    debugScreenInit();
-    s.pointer.x = kPointerStartX;
-    s.pointer.y = kPointerStartY;
-    scePowerSetClockFrequency(kPllFrequency, kCpuFrequency, kBusFrequency);
-    loop.menuWidth = kMenuWidth;
-    loop.menuHeight = kMenuHeight;
-    loop.windowInputAllowed = 1;
-    rebuildClock(s);
-    loop.clockRow = int16_t(s.panelTop + (kScreenHeight - s.panelTop) / 2 - kClockHeight / 2);
-}
-
 // A click is the first pass of a press: Cross down in this pass's sample
 // while it was not held at the end of the last pass. The peek after the
 // frame tells whether Cross is still down (in its reading a set bit means up).
@@ -41,7 +26,29 @@ void runPass(Shell& s) {
     loop.previousX = s.pointer.x;
     loop.previousY = s.pointer.y;
     movePointer(s.pointer, loop.pad);
+    drawDesktopFrame(s, crossDown);
+    keepClickBookkeeping(loop, crossDown);
+}
 
+}  // namespace
+
+void setUpDesktopLoop(Shell& s) {
+    DesktopLoop& loop = s.loop;
+    // The debug screen's reset leaves the display on the first frame buffer,
+    // cleared to black.
+    debugScreenInit();
+    s.pointer.x = kPointerStartX;
+    s.pointer.y = kPointerStartY;
+    scePowerSetClockFrequency(kPllFrequency, kCpuFrequency, kBusFrequency);
+    loop.menuWidth = kMenuWidth;
+    loop.menuHeight = kMenuHeight;
+    loop.windowInputAllowed = 1;
+    rebuildClock(s);
+    loop.clockRow = int16_t(s.panelTop + (kScreenHeight - s.panelTop) / 2 - kClockHeight / 2);
+}
+
+void drawDesktopFrame(Shell& s, bool crossDown) {
+    DesktopLoop& loop = s.loop;
     blitWhole(0, 0, s.desktopImage, 0);
     updateClock(s);
     if (loop.clockImage) blitWhole(kScreenWidth - loop.clockImage->width, loop.clockRow, loop.clockImage, 1);
@@ -52,11 +59,7 @@ void runPass(Shell& s) {
     drawStartMenu(s, crossDown);
     blitWhole(s.pointer.x, s.pointer.y, s.pointer.arrow, 1);
     pxFlip();
-
-    keepClickBookkeeping(loop, crossDown);
 }
-
-}  // namespace
 
 void runDesktopLoop(Shell& s) {
     setUpDesktopLoop(s);

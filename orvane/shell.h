@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 
 #include "kernel/kernel.h"
 #include "orvane/orvane.h"
@@ -197,6 +198,11 @@ int startButtonRow(const Shell& s);
 
 // The desktop loop (loop.cpp, clock.cpp, pointer.cpp, startbutton.cpp, windows.cpp).
 [[noreturn]] void runDesktopLoop(Shell& s);
+// The loop's set-up, once before the first pass.
+void setUpDesktopLoop(Shell& s);
+// A pass's drawing, from the desktop picture to the flip, for the sample read
+// into the loop state.
+void drawDesktopFrame(Shell& s, bool crossDown);
 void rebuildClock(Shell& s);
 void updateClock(Shell& s);
 // Only the minute is compared: a change of exactly whole hours waits for the
@@ -218,5 +224,7 @@ void blitWhole(int x, int y, PxImage* image, int blend);
 
 // Whether the start menu's library is there (its imports were resolved).
 bool startMenuPresent();
+// Every function the shell imports, with its slot.
+std::span<const ZvImport> importTable();
 
 }  // namespace ov
