@@ -3,6 +3,7 @@
 // so that every pass starts with one opaque blit of it.
 #include <algorithm>
 
+#include "desktop/stackedimage.h"
 #include "orvane/shell.h"
 
 namespace ov {
@@ -43,9 +44,11 @@ void announceDesktopSetUp(Shell& s) {
 
 }  // namespace
 
+// The states' row: the panel's middle less half a state (a sixth of the
+// image's height), where the normal state is composed and the others drawn.
 int startButtonRow(const Shell& s) {
-    int stateHeight = s.startButton ? s.startButton->height / kStartButtonStates : 0;
-    return s.panelTop + (kScreenHeight - s.panelTop) / 2 - stateHeight / 2;
+    int height = s.startButton ? s.startButton->height : 0;
+    return s.panelTop + (kScreenHeight - s.panelTop) / 2 - height / (2 * kStartButtonStates);
 }
 
 void composeDesktop(Shell& s) {
@@ -63,9 +66,9 @@ void composeDesktop(Shell& s) {
     s.startButton = loadThemeFile(s, kStartButtonFormat);
     if (s.startButton) {
         s.startButtonWidth = s.startButton->width;
-        int stateHeight = s.startButton->height / kStartButtonStates;
-        pxCopyImageMasked(kStartButtonColumn, startButtonRow(s), s.startButton, 0, 0, s.startButton->width,
-                          stateHeight, s.desktopImage);
+        desktop::StackedState normal = desktop::stackedState(s.startButton, kStartButtonStates, kStartButtonNormal);
+        pxCopyImageMasked(kStartButtonColumn, startButtonRow(s), s.startButton, 0, normal.top, s.startButton->width,
+                          normal.height, s.desktopImage);
     }
     announceDesktopSetUp(s);
 }

@@ -2,6 +2,8 @@
 // module's life. Each pass moves the pointer, draws the desktop picture, the
 // clock, the windows, the start button and the open start menu, then the
 // pointer, shows the frame and does the click bookkeeping.
+#include "desktop/pointer.h"
+#include "desktop/stackedimage.h"
 #include "orvane/shell.h"
 #include "platform/console/debugscreen.h"
 #include "platform/console/power.h"
@@ -25,7 +27,7 @@ void runPass(Shell& s) {
     bool crossDown = loop.pad.buttons & kCtrlCross;
     loop.previousX = s.pointer.x;
     loop.previousY = s.pointer.y;
-    movePointer(s.pointer, loop.pad);
+    desktop::movePointer(s.pointer, loop.pad);
     drawDesktopFrame(s, crossDown);
     keepClickBookkeeping(loop, crossDown);
 }
@@ -66,12 +68,12 @@ void runDesktopLoop(Shell& s) {
     for (;;) runPass(s);
 }
 
-void blitRows(int x, int y, PxImage* image, int row, int height, int blend) {
-    if (image) pxBlitImage(x, y, image, 0, row, image->width, height, blend);
+void blitWhole(int x, int y, PxImage* image, int blend) {
+    if (image) pxBlitImage(x, y, image, 0, 0, image->width, image->height, blend);
 }
 
-void blitWhole(int x, int y, PxImage* image, int blend) {
-    if (image) blitRows(x, y, image, 0, image->height, blend);
+void blitState(int x, int y, PxImage* image, int states, int k, int blend) {
+    if (image) desktop::drawStackedState(x, y, image, states, k, blend);
 }
 
 }  // namespace ov

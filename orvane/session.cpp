@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "desktop/username.h"
 #include "orvane/shell.h"
 #include "platform/console/threads.h"
 
@@ -65,7 +66,7 @@ using ov::shell;
 // here, before it is copied, and the session does not begin.
 void ovBeginSession(const char* userName) {
     ov::Shell& s = shell();
-    if (!userName || !zv::rules::isValidUserName(userName)) {
+    if (!userName || !desktop::isValidUserName(userName)) {
         std::fprintf(stderr, "orvane: refused the user name \"%.40s%s\"; no session begins\n", userName ? userName : "",
                      userName && std::strlen(userName) > 40 ? "..." : "");
         return;
@@ -74,12 +75,12 @@ void ovBeginSession(const char* userName) {
     s.loggedIn.store(1, std::memory_order_release);
 }
 
-char* ovGetUserName(void) { return shell().userName; }
+const char* ovGetUserName(void) { return shell().userName; }
 
 OvTheme* ovGetThemeDir(void) { return &shell().theme; }
 
-int32_t ovGetShellThreadId(void) { return shell().shellThreadId.load(std::memory_order_acquire); }
+int ovGetShellThreadId(void) { return shell().shellThreadId.load(std::memory_order_acquire); }
 
 OvPointer* ovGetPointer(void) { return &shell().pointer; }
 
-int32_t ovGetPanelHeight(void) { return ov::kScreenHeight - shell().panelTop; }
+int ovGetPanelHeight(void) { return kScreenHeight - shell().panelTop; }

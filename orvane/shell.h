@@ -16,17 +16,16 @@
 
 #include "kernel/kernel.h"
 #include "orvane/orvane.h"
-#include "orvane/pending_ground.h"
 #include "pixmora/pixmora.h"
 #include "platform/console/ctrl.h"
+#include "platform/console/display.h"
 #include "platform/console/rtc.h"
+#include "strovia/strovia.h"
 
 namespace ov {
 
 // --- Layout and timing -------------------------------------------------------
 
-constexpr int kScreenWidth = 480;
-constexpr int kScreenHeight = 272;
 constexpr uint32_t kOpaqueBlack = 0xFF000000;
 
 // Threads.
@@ -96,11 +95,9 @@ constexpr int kClockPenColumn = 2;
 constexpr int kClockBaseline = 16;
 constexpr uint32_t kClockColour = 0xFFFFFFFF;
 
-// The pointer starts in the middle and stops short of the last column and row.
-constexpr int16_t kPointerStartX = 240;
-constexpr int16_t kPointerStartY = 136;
-constexpr int16_t kPointerLastColumn = 478;
-constexpr int16_t kPointerLastRow = 270;
+// The pointer starts in the middle of the screen.
+constexpr int16_t kPointerStartX = kScreenWidth / 2;
+constexpr int16_t kPointerStartY = kScreenHeight / 2;
 
 // Processor, its clock generator and bus, in MHz.
 constexpr int kPllFrequency = 333;
@@ -208,7 +205,6 @@ void updateClock(Shell& s);
 // Only the minute is compared: a change of exactly whole hours waits for the
 // next change of the minute.
 bool clockNeedsRebuild(const RtcDateTime& last, const RtcDateTime& now);
-void movePointer(OvPointer& pointer, const CtrlData& pad);
 bool pointerIn(const OvPointer& pointer, int x, int y, int width, int height);
 bool previousPointerIn(const DesktopLoop& loop, int x, int y, int width, int height);
 // The start menu's area above the panel, edges included.
@@ -217,10 +213,10 @@ void handleStartButton(Shell& s, bool crossDown);
 void drawStartMenu(Shell& s, bool crossDown);
 void windowPass(Shell& s, uint8_t crossHeld);
 
-// Draws rows [row, row + height) of `image`, whole width, at (x, y).
-void blitRows(int x, int y, PxImage* image, int row, int height, int blend);
-// Draws the whole image at (x, y).
+// Draws the whole image at (x, y); nothing for a null image.
 void blitWhole(int x, int y, PxImage* image, int blend);
+// Draws state k of a stacked image at (x, y); nothing for a null image.
+void blitState(int x, int y, PxImage* image, int states, int k, int blend);
 
 // Whether the start menu's library is there (its imports were resolved).
 bool startMenuPresent();

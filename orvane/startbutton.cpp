@@ -7,8 +7,7 @@ namespace ov {
 namespace {
 
 void drawStartButtonState(const Shell& s, int state) {
-    int stateHeight = s.startButton->height / kStartButtonStates;
-    blitRows(kStartButtonColumn, startButtonRow(s), s.startButton, state * stateHeight, stateHeight, 1);
+    blitState(kStartButtonColumn, startButtonRow(s), s.startButton, kStartButtonStates, state, 1);
 }
 
 bool pointerOnStartButton(const Shell& s) {
@@ -28,7 +27,7 @@ void handleStartButton(Shell& s, bool crossDown) {
     DesktopLoop& loop = s.loop;
     bool click = crossDown && !loop.crossHeld;
     if (pointerOnStartButton(s)) {
-        if (s.startButton) drawStartButtonState(s, kStartButtonHover);
+        drawStartButtonState(s, kStartButtonHover);
         if (click) loop.menuOpen = !loop.menuOpen;
     } else if (click && !pointerInMenuArea(s)) {
         loop.menuOpen = 0;
@@ -38,7 +37,7 @@ void handleStartButton(Shell& s, bool crossDown) {
 // The open menu draws itself over everything drawn so far.
 void drawStartMenu(Shell& s, bool crossDown) {
     if (!s.loop.menuOpen) return;
-    if (s.startButton) drawStartButtonState(s, kStartButtonOpen);
+    drawStartButtonState(s, kStartButtonOpen);
     if (startMenuPresent()) svUpdateMenu(crossDown, s.loop.crossHeld);
 }
 
