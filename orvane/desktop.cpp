@@ -38,7 +38,7 @@ PxImage* loadWallpaper(const Shell& s) {
 // owners that asked early may now go ahead.
 void announceDesktopSetUp(Shell& s) {
     s.windows.maxWindowHeight = s.panelTop;
-    if (s.theme.buttonBar) s.windows.taskButtonHeight = int16_t(s.theme.buttonBar->height / kTaskButtonStates);
+    s.windows.taskButtonHeight = int16_t(heightOf(s.theme.buttonBar) / kTaskButtonStates);
     s.desktopSetUp.store(1, std::memory_order_release);
 }
 

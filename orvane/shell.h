@@ -95,6 +95,32 @@ constexpr int kClockPenColumn = 2;
 constexpr int kClockBaseline = 16;
 constexpr uint32_t kClockColour = 0xFFFFFFFF;
 
+// Windows: three slots, their frames built from the theme, their entries in
+// the panel's task bar from column 36.
+constexpr int kWindowSlots = kOvWindowSlots;
+constexpr int kTaskPositions = 4;
+constexpr int kTaskEntryFirstColumn = 36;
+constexpr int kTaskEntryRowInPanel = 2;
+constexpr int kTaskLabelInset = 2;  // from the entry's left edge and from its row
+constexpr int kWindowButtonGap = 2;
+constexpr int kWindowButtonStates = 3;  // normal, hover, pressed
+constexpr int kWindowButtonNormal = 0;
+constexpr int kWindowButtonHover = 1;
+constexpr int kWindowButtonPressed = 2;
+constexpr int kTaskEntryNormal = 0;
+constexpr int kTaskEntryActive = 1;
+constexpr int kTitleFontSize = 14;
+constexpr int kTitleBytes = 64;
+constexpr int kTitleLift = 2;  // the title's baseline above the title bar's middle plus half its height
+constexpr uint32_t kContentColour = 0xFF000000;
+constexpr uint32_t kTitleColour = 0xFFFFFFFF;
+constexpr char kFrameBlockName[] = "buf";
+constexpr char kTaskLabelBlockName[] = "task";
+// Window changes asked for from other threads: how many may wait at once,
+// and how often a waiting caller looks whether the shell has done its change.
+constexpr int kWindowRequestSlots = 8;
+constexpr uint32_t kWindowRequestPoll = 2000;
+
 // The pointer starts in the middle of the screen.
 constexpr int16_t kPointerStartX = kScreenWidth / 2;
 constexpr int16_t kPointerStartY = kScreenHeight / 2;
@@ -121,10 +147,33 @@ struct DesktopLoop {
     int16_t menuWidth, menuHeight;
 };
 
-// The window manager's numbers that come from the bar and the theme.
+// A change to a window slot asked for from a thread other than the shell's
+// main thread: the caller fills it, marks it pending and waits; the shell's
+// next window pass carries it out and marks it done.
+enum class WindowChange : uint8_t { Create, ToggleMaximize, Destroy, Resize };
+enum WindowRequestState : uint8_t { kRequestFree, kRequestClaimed, kRequestPending, kRequestDone };
+struct WindowRequest {
+    std::atomic<uint8_t> state;
+    WindowChange change;
+    int index;
+    int32_t owner;
+    char title[kTitleBytes];
+    int32_t width, height, flags;
+    int result;
+};
+
+// The windows and everything the window pass keeps.
 struct WindowManager {
+    OvWindow slots[kWindowSlots];
+    int32_t focusedWindow = -1;
     int16_t maxWindowHeight;
     int16_t taskButtonHeight;
+    uint8_t taskPositionTaken[kTaskPositions];
+    uint8_t focusClicked;
+    uint8_t drawnThisPass[kWindowSlots];
+    // Set when the close button was released on the window; its owner takes it.
+    std::atomic<uint8_t> closeRequested[kWindowSlots];
+    WindowRequest requests[kWindowRequestSlots];
 };
 
 // The whole shell, one instance per module.
@@ -212,6 +261,32 @@ bool pointerInMenuArea(const Shell& s);
 void handleStartButton(Shell& s, bool crossDown);
 void drawStartMenu(Shell& s, bool crossDown);
 void windowPass(Shell& s, uint8_t crossHeld);
+
+// A title-bar button: close, maximise (restore while maximised), minimise.
+enum class TitleBarButtonKind : uint8_t { Close, MaximizeOrRestore, Minimize };
+struct TitleBarButton {
+    PxImage* image;
+    TitleBarButtonKind kind;
+};
+constexpr int kMostTitleBarButtons = 3;
+// The buttons of a window with `flags`, right to left; returns their count.
+int titleBarButtons(const OvTheme& theme, int32_t flags, bool maximised,
+                    TitleBarButton (&buttons)[kMostTitleBarButtons]);
+// The row in the frame where a button's states are drawn.
+int titleBarButtonRow(const OvTheme& theme, const PxImage* button);
+
+inline int16_t widthOf(const PxImage* image) { return image ? image->width : 0; }
+inline int16_t heightOf(const PxImage* image) { return image ? image->height : 0; }
+
+// Window slots (windows.cpp): the changes, carried out on the shell's thread.
+int createWindow(Shell& s, int32_t owner, const char* title, int32_t width, int32_t height, int32_t flags);
+void toggleMaximize(Shell& s, int index);
+void destroyWindow(Shell& s, int index);
+void resizeWindow(Shell& s, int index, int32_t width, int32_t height);
+// Carries out the changes other threads asked for.
+void serveWindowRequests(Shell& s);
+// focusedWindow = the first used slot that is not minimised, or -1.
+void refocus(WindowManager& windows);
 
 // Draws the whole image at (x, y); nothing for a null image.
 void blitWhole(int x, int y, PxImage* image, int blend);
