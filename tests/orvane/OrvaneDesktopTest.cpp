@@ -6,14 +6,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "support/HeadlessProgram.h"
+#include "ShellSession.h"
 #include "support/ImageFileWriter.h"
 #include "support/OrvaneFrames.h"
 #include "support/PngPixels.h"
@@ -25,63 +24,17 @@ using zv::test::PngPixels;
 using zv::test::readPng;
 using namespace zv::test::orvane;
 
-const fs::path kProgram = ZORVEL_PROGRAM;
-const fs::path kStagedRoot = ZORVEL_STAGED_ROOT;
-const char kClockLine[] = "clock 2025-03-14 09:05:00\n";
-
 // The run's timing, in frames of the headless clock (one screenshot a frame):
 // the start-up program logs bramo in before the shell's first look, so state 1
 // begins at once; the states then follow the shell's pauses (300 ms, then
-// 100 ms each, plus whatever the loads' GE work costs), and the desktop's first
-// pass draws frame 49.
+// 100 ms each, plus whatever the loads' GE work costs).
 struct LoadingStop {
     int frame;
     int16_t state;
 };
 constexpr LoadingStop kLoadingStops[] = {{10, 1}, {21, 2}, {27, 3}, {33, 4}, {40, 5}};
-constexpr int kFirstDesktopFrame = 49;
 
-class OrvaneDesktopTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        fs::copy(kStagedRoot, m_tree.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        for (const fs::directory_entry& module : fs::directory_iterator(m_tree.path() / "usr/lib/zorvel")) {
-            std::string name = module.path().filename().string();
-            if (name != "pixmora.so" && name != "orvane.so") fs::remove(module.path());
-        }
-    }
-
-    struct Run {
-        fs::path shots;
-        std::string log;
-    };
-
-    // Runs `script` (after the clock line) headless as bramo into the folder
-    // `name` of the scratch directory.
-    Run run(const std::string& script, const std::string& name, const char* clockLine = kClockLine) {
-        fs::path file = m_scratch.path() / (name + ".script");
-        std::ofstream(file) << clockLine << script;
-        fs::path folder = m_scratch.path() / name;
-        fs::path log = m_scratch.path() / (name + ".log");
-        int status = zv::test::runWithoutDisplay(
-            kProgram, {"--root", m_tree.path().string(), "--user", "bramo", "--script", file.string(), "--output",
-                       folder.string()},
-            log, log);
-        std::string text = zv::test::fileBytes(log);
-        EXPECT_EQ(status, 0) << text;
-        return {folder, text};
-    }
-
-    // Runs to the first desktop frame, then `script`.
-    Run runOnDesktop(const std::string& script, const std::string& name, const char* clockLine = kClockLine) {
-        return run("wait " + std::to_string(kFirstDesktopFrame) + "\n" + script, name, clockLine);
-    }
-
-    Art art() const { return Art::read(m_tree.path()); }
-
-    zv::test::TemporaryDirectory m_tree;
-    zv::test::TemporaryDirectory m_scratch;
-};
+class OrvaneDesktopTest : public ShellSessionTest {};
 
 std::string everyFrame(int from, int to) {
     std::string script;
@@ -191,9 +144,6 @@ TEST_F(OrvaneDesktopTest, ClockTurnsFromLastMinuteToMidnight) {
     EXPECT_TRUE(clockShows(readPng(run.shots / "after.png"), art, "00:00", 436, 246));
 }
 
-// Moves from the start (240, 136) to a spot by whole steps: a script of holds.
-std::string moveTo(int fromX, int fromY, int toX, int toY);
-
 TEST_F(OrvaneDesktopTest, StartButtonHoversOpensClosesAndKeepsTheMenuAreaOpen) {
     const int panelTop = 240;
     std::string script;
@@ -232,22 +182,6 @@ TEST_F(OrvaneDesktopTest, StartButtonHoversOpensClosesAndKeepsTheMenuAreaOpen) {
         EXPECT_EQ(findArrow(frame, art), std::make_pair(e.x, e.y));
         EXPECT_EQ(startButtonStateAt(frame, art, 2, 242, std::make_pair(e.x, e.y)), e.state);
     }
-}
-
-std::string moveTo(int fromX, int fromY, int toX, int toY) {
-    // Stick values of the steps -4 .. +3; -1 has none, so it is -2 and then +1.
-    auto stick = [](int step) { return std::to_string(step < 0 ? (step + 4) * 32 : step == 0 ? 128 : 128 + 32 * step); };
-    std::string script;
-    int dx = toX - fromX, dy = toY - fromY;
-    while (dx != 0 || dy != 0) {
-        int sx = std::clamp(dx, -4, 3), sy = std::clamp(dy, -4, 3);
-        if (sx == -1) sx = -2;
-        if (sy == -1) sy = -2;
-        script += "hold 1 stick " + stick(sx) + " " + stick(sy) + "\n";
-        dx -= sx;
-        dy -= sy;
-    }
-    return script;
 }
 
 TEST_F(OrvaneDesktopTest, MissingSettingsFileGivesTheDefaultThemeWithAMessage) {

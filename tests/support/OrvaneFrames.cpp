@@ -73,20 +73,30 @@ std::pair<int, int> findArrow(const PngPixels& frame, const Art& art) {
     return best;
 }
 
-int startButtonStateAt(const PngPixels& frame, const Art& art, int x, int y,
-                       std::optional<std::pair<int, int>> pointer) {
-    int stateHeight = art.startButton.height / 3;
-    for (int state = 0; state < 3; ++state) {
+int stackedStateAt(const PngPixels& frame, const PngPixels& image, int states, int x, int y, const Art& art,
+                   std::optional<std::pair<int, int>> pointer) {
+    // A state may have few opaque pixels (or none): of the states whose
+    // opaque pixels all show, the one with the most of them is the answer.
+    int stateHeight = image.height / states;
+    int best = -1, bestCount = -1;
+    for (int state = 0; state < states; ++state) {
         bool all = true;
+        int count = 0;
         for (int row = 0; row < stateHeight && all; ++row)
-            for (int column = 0; column < art.startButton.width && all; ++column) {
-                uint32_t pixel = art.startButton.at(column, state * stateHeight + row);
+            for (int column = 0; column < image.width && all; ++column) {
+                uint32_t pixel = image.at(column, state * stateHeight + row);
                 if (!opaque(pixel) || insideArrow(art, pointer, x + column, y + row)) continue;
                 all = sameColour(frame.at(x + column, y + row), pixel);
+                ++count;
             }
-        if (all) return state;
+        if (all && count > bestCount) best = state, bestCount = count;
     }
-    return -1;
+    return best;
+}
+
+int startButtonStateAt(const PngPixels& frame, const Art& art, int x, int y,
+                       std::optional<std::pair<int, int>> pointer) {
+    return stackedStateAt(frame, art.startButton, 3, x, y, art, pointer);
 }
 
 bool showsBar(const PngPixels& frame, const Art& art, int panelTop) {

@@ -25,6 +25,11 @@ struct Art {
 // the screen's edges) shows, the one showing most of them; (-1, -1) for none.
 std::pair<int, int> findArrow(const PngPixels& frame, const Art& art);
 
+// Which state of a stacked image of `states` states shows at (x, y), judged
+// on its opaque pixels outside the arrow at `pointer` (of several that fit,
+// the one with the most); -1 for none.
+int stackedStateAt(const PngPixels& frame, const PngPixels& image, int states, int x, int y, const Art& art,
+                   std::optional<std::pair<int, int>> pointer = std::nullopt);
 // Which of the start button's three states (0 normal, 1 hover, 2 open) shows
 // at (x, y), judged on its opaque pixels outside the arrow at `pointer`; -1
 // for none.
