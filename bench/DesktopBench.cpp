@@ -1,6 +1,7 @@
 // One pass of the shell's desktop loop (desktop picture, clock, window pass,
-// start button, pointer, flip) beside memcpy of one frame, and the same pass
-// with the clock image rebuilt, as it is once a minute. The shell's own code
+// start button, pointer, flip) beside memcpy of one frame; the same pass with
+// the clock image rebuilt, as it is once a minute; and with three windows
+// shown, their frames and task entries. The shell's own code
 // draws, with its imports bound to Pixmora and to a small stand-in of the
 // Kernel library's loaders over the staged installation tree.
 #include <string>
@@ -43,6 +44,11 @@ ov::Shell& setUpShell() {
     // anew, and the loop state starts empty.
     ov::Shell& s = ov::shell();
     s.loop = {};
+    for (OvWindow& window : s.windows.slots) {  // their images went with the partition
+        delete window.canvas;
+        window = OvWindow{};
+    }
+    s.windows.focusedWindow = -1;
     ovBeginSession("bramo");
     ov::useFallbackSettings(s.theme, s.pointer);
     ov::loadPointerImage(s);
@@ -51,10 +57,12 @@ ov::Shell& setUpShell() {
     return s;
 }
 
-void desktopPass(benchmark::State& state, bool rebuildClock) {
+void desktopPass(benchmark::State& state, bool rebuildClock, int windows = 0) {
     ov::Shell& s = setUpShell();
+    const int sizes[][2] = {{256, 128}, {200, 100}, {150, 80}};
     zv::test::runScheduled([&] {
         ov::setUpDesktopLoop(s);
+        for (int i = 0; i < windows; ++i) ov::createWindow(s, 0, "Terminal", sizes[i][0], sizes[i][1], 0x11);
         for (auto _ : state) {
             if (rebuildClock) ov::rebuildClock(s);
             ov::drawDesktopFrame(s, false);
@@ -68,6 +76,9 @@ BENCHMARK(BM_DesktopPass)->UseRealTime();
 void BM_DesktopPassWithClockRebuilt(benchmark::State& state) { desktopPass(state, true); }
 BENCHMARK(BM_DesktopPassWithClockRebuilt)->UseRealTime();
 
+void BM_DesktopPassWithThreeWindows(benchmark::State& state) { desktopPass(state, false, 3); }
+BENCHMARK(BM_DesktopPassWithThreeWindows)->UseRealTime();
+
 void BM_MemcpyFrame(benchmark::State& state) { zv::bench::memcpyFrame(state); }
 BENCHMARK(BM_MemcpyFrame)->UseRealTime();
 
@@ -76,5 +87,6 @@ BENCHMARK(BM_MemcpyFrame)->UseRealTime();
 int main(int argc, char** argv) {
     return zv::bench::runWithRatios(argc, argv,
                                     {{"BM_DesktopPass/real_time", "BM_MemcpyFrame/real_time"},
-                                     {"BM_DesktopPassWithClockRebuilt/real_time", "BM_MemcpyFrame/real_time"}});
+                                     {"BM_DesktopPassWithClockRebuilt/real_time", "BM_MemcpyFrame/real_time"},
+                                     {"BM_DesktopPassWithThreeWindows/real_time", "BM_MemcpyFrame/real_time"}});
 }
