@@ -1,7 +1,7 @@
 // Moving windows and their focus with the pointer: dragging by the title bar
 // and its limits, a maximised window that stays put, clicks on overlapping
 // windows, and the task entries that minimise, show and focus. The owner is
-// the stand-in of tests/modules/windowowner.cpp; the default theme as in
+// the stand-in of tests/modules/planowner.cpp; the default theme as in
 // OrvaneWindowsTest.
 #include <gtest/gtest.h>
 
@@ -31,13 +31,13 @@ class OrvaneWindowMovesTest : public ShellSessionTest {
 protected:
     void SetUp() override {
         ShellSessionTest::SetUp();
-        fs::copy_file(kTestModules / "windowowner.so", m_tree.path() / "usr/lib/zorvel/windowowner.so");
-        m_extraArguments = {"--module", "usr/lib/zorvel/windowowner.so"};
+        fs::copy_file(kTestModules / "planowner.so", m_tree.path() / "usr/lib/zorvel/planowner.so");
+        m_extraArguments = {"--module", "usr/lib/zorvel/planowner.so"};
     }
 
     void plan(const std::string& commands) {
-        fs::create_directories(m_tree.path() / "usr/share/windowowner");
-        std::ofstream(m_tree.path() / "usr/share/windowowner/plan") << commands;
+        fs::create_directories(m_tree.path() / "usr/share/planowner");
+        std::ofstream(m_tree.path() / "usr/share/planowner/plan") << commands;
     }
 
     int closeButtonState(const PngPixels& frame, int x, int y) {

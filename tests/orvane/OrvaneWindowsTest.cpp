@@ -1,5 +1,5 @@
 // Windows on the desktop, with a stand-in owner module (tests/modules/
-// windowowner.cpp) that follows a plan and says what the shell answered. The
+// planowner.cpp) that follows a plan and says what the shell answered. The
 // default theme: corners and edges 4 pixels, top 24, buttons 14 x 42, the task
 // entry's bar 100 x 56, the panel's bar 32. A 256 x 128 window with flags 0x11
 // has a frame of 264 x 156 at (108, 58) and its canvas at (112, 82).
@@ -38,13 +38,13 @@ class OrvaneWindowsTest : public ShellSessionTest {
 protected:
     void SetUp() override {
         ShellSessionTest::SetUp();
-        fs::copy_file(kTestModules / "windowowner.so", m_tree.path() / "usr/lib/zorvel/windowowner.so");
-        m_extraArguments = {"--module", "usr/lib/zorvel/windowowner.so"};
+        fs::copy_file(kTestModules / "planowner.so", m_tree.path() / "usr/lib/zorvel/planowner.so");
+        m_extraArguments = {"--module", "usr/lib/zorvel/planowner.so"};
     }
 
     void plan(const std::string& commands) {
-        fs::create_directories(m_tree.path() / "usr/share/windowowner");
-        std::ofstream(m_tree.path() / "usr/share/windowowner/plan") << commands;
+        fs::create_directories(m_tree.path() / "usr/share/planowner");
+        std::ofstream(m_tree.path() / "usr/share/planowner/plan") << commands;
     }
 
     PngPixels theme(const char* file) const { return readPng(m_tree.path() / "skin/themes/default" / file); }
