@@ -20,28 +20,12 @@ using zv::test::PngPixels;
 using zv::test::readPng;
 using namespace zv::test::orvane;
 
-const fs::path kTestModules = ZORVEL_TEST_MODULE_DIR;
 constexpr uint32_t kRed = 0xFF0000C0, kGreen = 0xFF00C000;  // 0xAABBGGRR
 
-bool shows(const PngPixels& frame, int x, int y, uint32_t colour) {
-    return (frame.at(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
-}
-
-class OrvaneWindowMovesTest : public ShellSessionTest {
+class OrvaneWindowMovesTest : public PlanOwnerTest {
 protected:
-    void SetUp() override {
-        ShellSessionTest::SetUp();
-        fs::copy_file(kTestModules / "planowner.so", m_tree.path() / "usr/lib/zorvel/planowner.so");
-        m_extraArguments = {"--module", "usr/lib/zorvel/planowner.so"};
-    }
-
-    void plan(const std::string& commands) {
-        fs::create_directories(m_tree.path() / "usr/share/planowner");
-        std::ofstream(m_tree.path() / "usr/share/planowner/plan") << commands;
-    }
-
     int closeButtonState(const PngPixels& frame, int x, int y) {
-        return stackedStateAt(frame, readPng(m_tree.path() / "skin/themes/default/close_button.png"), 3, x, y, art());
+        return stackedStateAt(frame, theme("close_button.png"), 3, x, y, art());
     }
 };
 

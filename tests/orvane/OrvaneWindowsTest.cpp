@@ -20,7 +20,6 @@ using zv::test::PngPixels;
 using zv::test::readPng;
 using namespace zv::test::orvane;
 
-const fs::path kTestModules = ZORVEL_TEST_MODULE_DIR;
 constexpr uint32_t kPaint = 0xFF603010;  // the owner's fill, 0xAABBGGRR
 
 // Where the default theme puts a normal 256 x 128 window and its parts.
@@ -29,26 +28,10 @@ constexpr int kCanvasX = 112, kCanvasY = 82, kCanvasWidth = 256, kCanvasHeight =
 constexpr int kButtonRow = 63, kCloseColumn = 356, kMaximizeColumn = 340, kMinimizeColumn = 324;
 constexpr int kTaskEntryX = 36, kTaskEntryY = 242;
 
-bool shows(const PngPixels& frame, int x, int y, uint32_t colour) {
-    return (frame.at(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
-}
 bool bright(uint32_t pixel) { return (pixel & 0xFF) > 0xC0 && (pixel >> 8 & 0xFF) > 0xC0 && (pixel >> 16 & 0xFF) > 0xC0; }
 
-class OrvaneWindowsTest : public ShellSessionTest {
+class OrvaneWindowsTest : public PlanOwnerTest {
 protected:
-    void SetUp() override {
-        ShellSessionTest::SetUp();
-        fs::copy_file(kTestModules / "planowner.so", m_tree.path() / "usr/lib/zorvel/planowner.so");
-        m_extraArguments = {"--module", "usr/lib/zorvel/planowner.so"};
-    }
-
-    void plan(const std::string& commands) {
-        fs::create_directories(m_tree.path() / "usr/share/planowner");
-        std::ofstream(m_tree.path() / "usr/share/planowner/plan") << commands;
-    }
-
-    PngPixels theme(const char* file) const { return readPng(m_tree.path() / "skin/themes/default" / file); }
-
     // The owner's canvas fills exactly the content area of a normal window.
     void expectPaintedCanvasAt(const PngPixels& frame, int x, int y, int width, int height) {
         EXPECT_TRUE(shows(frame, x, y, kPaint));

@@ -70,6 +70,29 @@ protected:
     zv::test::TemporaryDirectory m_scratch;
 };
 
+// Sessions with the plan-driven window owner (tests/modules/planowner.cpp)
+// started after the login; plan() writes what it is to do.
+class PlanOwnerTest : public ShellSessionTest {
+protected:
+    void SetUp() override {
+        ShellSessionTest::SetUp();
+        fs::copy_file(fs::path(ZORVEL_TEST_MODULE_DIR) / "planowner.so", m_tree.path() / "usr/lib/zorvel/planowner.so");
+        m_extraArguments = {"--module", "usr/lib/zorvel/planowner.so"};
+    }
+
+    void plan(const std::string& commands) {
+        fs::create_directories(m_tree.path() / "usr/share/planowner");
+        std::ofstream(m_tree.path() / "usr/share/planowner/plan") << commands;
+    }
+
+    PngPixels theme(const char* file) const { return readPng(m_tree.path() / "skin/themes/default" / file); }
+};
+
+// The frame's pixel at (x, y) has `colour`'s red, green and blue.
+inline bool shows(const PngPixels& frame, int x, int y, uint32_t colour) {
+    return (frame.at(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+}
+
 // A script of holds that moves the pointer from one spot to another by whole
 // steps of the stick.
 inline std::string moveTo(int fromX, int fromY, int toX, int toY) {
