@@ -1,0 +1,354 @@
+// Logon, the login screen: the first thing a user sees. It draws the login
+// skin with two fields (user name and password) and an OK button, moves the
+// start-up program's pointer with the stick, lets the user type into a field
+// with the on-screen keyboard and checks the password against the user's
+// salted hash. On success it frees what it loaded, hands the user name to the
+// shell with ovBeginSession and ends its thread.
+//
+// A program module: no exports; it imports Pixmora, Kernel and the shell's
+// ovBeginSession by NID, and its start entry creates "user_main".
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "defaults.h"
+#include "kernel/kernel.h"
+#include "kernel/module.h"
+#include "labels.h"
+#include "orvane/orvane.h"
+#include "password.h"
+#include "pixmora/pixmora.h"
+#include "platform/ctrl.h"
+#include "platform/debugscreen.h"
+#include "platform/display.h"
+#include "platform/threads.h"
+
+PIXMORA_EXPORTS(ZV_IMPORT_SLOT, kPixmoraLibrary)
+KERNEL_EXPORTS(ZV_IMPORT_SLOT, kKernelLibrary)
+
+namespace {
+
+// FIXME: until the shell's export header lists ovBeginSession, its slot is
+// declared here.
+inline constexpr char kShellLibrary[] = "Orvane";
+constexpr uint32_t kBeginSessionNid = 0xF3A27193;
+ZV_IMPORT_SLOT(kShellLibrary, kBeginSessionNid, void, ovBeginSession, (const char* userName))
+
+// Files of the installation tree. Images and the font are handed to the
+// Kernel loaders relative to the root (S: the login skin); the texts are
+// opened with absolute paths built from the root (R) and the language (L).
+constexpr char kBackgroundPath[] = "skin/logon/%s/background.png";
+constexpr char kBoxPath[] = "skin/logon/%s/box.png";
+constexpr char kEditedBoxPath[] = "skin/logon/%s/box_1.png";
+constexpr char kOkButtonPath[] = "skin/logon/%s/button_ok.png";
+constexpr char kFontPath[] = "skin/logon/%s/font.ttf";
+constexpr char kLabelsPath[] = "%s/usr/share/logon/config-%s";
+constexpr char kDefaultsPath[] = "%s/usr/share/logon/defaults";
+constexpr char kPasswordFilePath[] = "%s/home/%s/code.pass";
+constexpr int kPathBytes = 1024;
+constexpr int kPasswordPathBytes = 2048;
+
+// The screen's layout. Text positions are the top-left corners of 8 x 8
+// bitmap text, label positions the baselines of the skin font's text.
+struct Point {
+    int x, y;
+};
+constexpr Point kPointerStart = {240, 136};
+constexpr Point kUserNameLabel = {128, 95};
+constexpr Point kPasswordLabel = {128, 155};
+constexpr Point kUserNameFrame = {128, 100};
+constexpr Point kPasswordFrame = {128, 160};
+constexpr Point kUserNameText = {132, 105};
+constexpr Point kPasswordText = {132, 165};
+constexpr Point kFailureLine = {132, 186};  // under the password field
+constexpr Point kOkButton = {312, 123};
+// The pointer is over OK inside these bounds, both ends included.
+constexpr int kOkFirstColumn = 313;
+constexpr int kOkLastColumn = 344;
+constexpr int kOkFirstRow = 124;
+constexpr int kOkLastRow = 148;
+constexpr int kLabelFontSize = 14;
+constexpr uint32_t kLabelColour = 0xFFFFFFFF;
+constexpr uint32_t kFieldTextColour = 0xFF000000;
+constexpr uint32_t kFailureColour = 0xFF7878FF;  // a soft red, readable on the dark card
+constexpr char kMaskCharacter = '*';
+
+// The keyboard: one line of up to 32 characters, written as 16-bit units,
+// so its buffer holds 64 bytes; a field keeps the first 31 characters.
+constexpr int16_t kKeyboardLength = 32;
+constexpr int16_t kKeyboardLines = 1;
+constexpr int kKeyboardBufferBytes = 2 * kKeyboardLength;
+
+constexpr int kOpaque = 0;
+constexpr int kBlended = 1;
+constexpr int kMainThreadPriority = 32;
+constexpr int kMainThreadStack = 256 * 1024;
+
+// Everything the login screen keeps, in one place.
+struct Logon {
+    PxImage* background = nullptr;  // labels and field frames are drawn into it
+    PxImage* box = nullptr;         // a field's frame
+    PxImage* editedBox = nullptr;   // the frame of the field edited last
+    PxImage* okButton = nullptr;    // shown while the pointer is over OK
+    PxFont* font = nullptr;         // the labels' font; null when none loads
+    LgLabels labels{};
+    OvPointer* pointer = nullptr;
+    char userName[kLgFieldBytes] = {};
+    char password[kLgFieldBytes] = {};
+    // The last check refused the fields as they are: the failure line shows
+    // and OK does not hash them again until a field is edited.
+    bool refused = false;
+};
+
+Logon g_logon;
+
+// FIXME: the shared rules (pointer movement, user names) move to the shared
+// header of the ground work; these copies go then.
+constexpr int kStickDeadZoneLow = 96;
+constexpr int kStickDeadZoneHigh = 150;
+constexpr int kPointerLastColumn = 478;
+constexpr int kPointerLastRow = 270;
+int16_t movedAxis(int16_t position, uint8_t stick, int last) {
+    if (stick >= kStickDeadZoneLow && stick <= kStickDeadZoneHigh) return position;
+    int moved = position + ((int(stick) - 128) >> 5);
+    return int16_t(moved < 0 ? 0 : moved > last ? last : moved);
+}
+void MovePointer(OvPointer* pointer, const CtrlData& pad) {
+    pointer->x = movedAxis(pointer->x, pad.stickX, kPointerLastColumn);
+    pointer->y = movedAxis(pointer->y, pad.stickY, kPointerLastRow);
+}
+bool isValidUserName(const char* name) {
+    size_t length = std::strlen(name);
+    if (length == 0 || length > 31 || name[0] == '.') return false;
+    for (const char* c = name; *c; ++c) {
+        bool allowed = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') ||
+                       *c == '_' || *c == '-' || *c == '.';
+        if (!allowed) return false;
+    }
+    return true;
+}
+// FIXME: the masked keyboard (pxReadKeyboardSecret) comes with the graphics
+// faults work; until then the password is typed in the plain keyboard.
+int readKeyboardSecret(const char* prompt, char* out, int16_t length, int16_t lines) {
+    return pxReadKeyboardText(prompt, out, length, lines);
+}
+
+// --- Start ---
+
+// A skin file's path, asking the Kernel for the skin's name each time.
+PxImage* loadSkinImage(const char* format) {
+    char path[kPathBytes];
+    std::snprintf(path, sizeof path, format, kernelGetSkinName());
+    return kernelLoadImage(path);
+}
+
+// A missing image comes back as the Kernel's placeholder; a missing font as
+// the default font, or null when none loads (the labels are then left out).
+void loadSkin(Logon& login) {
+    login.background = loadSkinImage(kBackgroundPath);
+    login.box = loadSkinImage(kBoxPath);
+    login.editedBox = loadSkinImage(kEditedBoxPath);
+    login.okButton = loadSkinImage(kOkButtonPath);
+    char path[kPathBytes];
+    std::snprintf(path, sizeof path, kFontPath, kernelGetSkinName());
+    login.font = kernelLoadFont(path);
+    if (login.font) pxSetFontSize(login.font, kLabelFontSize);
+}
+
+// A missing labels file is named on stderr by the Kernel; the labels stay empty.
+void readLabels(Logon& login) {
+    char path[kPathBytes];
+    std::snprintf(path, sizeof path, kLabelsPath, kernelGetRootDir(), kernelGetLanguage());
+    FILE* file = kernelOpenFile(path, "r");
+    lgReadLabels(file, &login.labels);
+    if (file) std::fclose(file);
+}
+
+// The pre-filled texts: the installation's setting, "bramo" for what it
+// does not set or when it is missing.
+void fillFields(Logon& login) {
+    LgDefaults defaults = lgBuiltInDefaults();
+    char path[kPathBytes];
+    std::snprintf(path, sizeof path, kDefaultsPath, kernelGetRootDir());
+    FILE* file = kernelOpenFile(path, "r");
+    lgReadDefaults(file, path, &defaults);
+    if (file) std::fclose(file);
+    std::memcpy(login.userName, defaults.userName, sizeof login.userName);
+    std::memcpy(login.password, defaults.password, sizeof login.password);
+    explicit_bzero(&defaults, sizeof defaults);
+}
+
+void placePointer(Logon& login) {
+    login.pointer = kernelGetPointer();
+    login.pointer->x = int16_t(kPointerStart.x);
+    login.pointer->y = int16_t(kPointerStart.y);
+}
+
+// Copies the whole of `image` into the background; the copy clips to it.
+void copyIntoBackground(const Logon& login, PxImage* image, Point at) {
+    if (image && login.background)
+        pxCopyImageMasked(at.x, at.y, image, 0, 0, image->width, image->height, login.background);
+}
+
+void showFrames(const Logon& login, PxImage* userNameFrame, PxImage* passwordFrame) {
+    copyIntoBackground(login, userNameFrame, kUserNameFrame);
+    copyIntoBackground(login, passwordFrame, kPasswordFrame);
+}
+
+void drawLabelsAndFrames(const Logon& login) {
+    if (login.font && login.background) {
+        pxDrawTextToImage(login.font, kUserNameLabel.x, kUserNameLabel.y, login.labels.userName, kLabelColour,
+                          login.background);
+        pxDrawTextToImage(login.font, kPasswordLabel.x, kPasswordLabel.y, login.labels.password, kLabelColour,
+                          login.background);
+    }
+    showFrames(login, login.box, login.box);
+}
+
+// --- Each frame ---
+
+// Inside a field's frame, edges excluded.
+bool isOverField(const Logon& login, Point frame) {
+    int x = login.pointer->x, y = login.pointer->y;
+    int width = login.box ? login.box->width : 0, height = login.box ? login.box->height : 0;
+    return frame.x < x && x < frame.x + width && frame.y < y && y < frame.y + height;
+}
+
+bool isOverOk(const Logon& login) {
+    int x = login.pointer->x, y = login.pointer->y;
+    return kOkFirstColumn <= x && x <= kOkLastColumn && kOkFirstRow <= y && y <= kOkLastRow;
+}
+
+// The keyboard writes up to 32 characters as 16-bit units into `typed`; a
+// field keeps the first 31 of them. An empty text (a cancelled keyboard)
+// leaves the field as it was; anything else is an edit.
+void takeTypedText(Logon& login, char* field, char* typed) {
+    if (typed[0] != '\0') {
+        std::snprintf(field, kLgFieldBytes, "%.*s", kLgFieldBytes - 1, typed);
+        login.refused = false;
+    }
+    explicit_bzero(typed, kKeyboardBufferBytes);
+}
+
+void editUserName(Logon& login) {
+    showFrames(login, login.editedBox, login.box);
+    char typed[kKeyboardBufferBytes] = {};
+    pxReadKeyboardText(login.labels.userName, typed, kKeyboardLength, kKeyboardLines);
+    takeTypedText(login, login.userName, typed);
+}
+
+void editPassword(Logon& login) {
+    showFrames(login, login.box, login.editedBox);
+    char typed[kKeyboardBufferBytes] = {};
+    readKeyboardSecret(login.labels.password, typed, kKeyboardLength, kKeyboardLines);
+    takeTypedText(login, login.password, typed);
+}
+
+// True when `user` may log in with `password`. The user name becomes a part
+// of the password file's path, so it is checked before the path is built.
+bool CheckPassword(const char* user, const char* password) {
+    if (!isValidUserName(user)) {
+        std::fprintf(stderr, "logon: \"%s\" is not a user name; nobody is logged in\n", user);
+        return false;
+    }
+    char path[kPasswordPathBytes];
+    std::snprintf(path, sizeof path, kPasswordFilePath, kernelGetRootDir(), user);
+    FILE* file = kernelOpenFile(path, "r");
+    bool matches = lgPasswordMatchesFile(file, password, path);
+    if (file) std::fclose(file);
+    return matches;
+}
+
+// Nothing may point at a freed image: the keyboard's backdrop goes first.
+void freeSkin(Logon& login) {
+    pxSetKeyboardBackdrop(nullptr);
+    for (PxImage* image : {login.background, login.box, login.editedBox, login.okButton})
+        if (image) pxDeleteSharedImage(image);
+    if (login.font) pxDeleteSharedFont(login.font);
+    login = Logon{};
+}
+
+[[noreturn]] void logIn(Logon& login) {
+    char userName[kLgFieldBytes];
+    std::memcpy(userName, login.userName, sizeof userName);
+    explicit_bzero(login.password, sizeof login.password);
+    freeSkin(login);
+    ovBeginSession(userName);
+    sceKernelExitDeleteThread(0);
+}
+
+// OK with Cross down: the screen goes black (as when the module started),
+// then the fields are checked, unless the last check already refused them
+// as they are: a slow hash on every frame of a held Cross would stall the
+// screen.
+void pressOk(Logon& login) {
+    debugScreenInit();
+    if (login.refused) return;
+    if (CheckPassword(login.userName, login.password)) logIn(login);
+    login.refused = true;
+}
+
+void blitWhole(PxImage* image, Point at, int blend) {
+    if (image) pxBlitImage(at.x, at.y, image, 0, 0, image->width, image->height, blend);
+}
+
+void printFields(const Logon& login) {
+    char masked[kLgFieldBytes] = {};
+    std::memset(masked, kMaskCharacter, std::strlen(login.password));
+    pxPrintBitmapText(kUserNameText.x, kUserNameText.y, login.userName, kFieldTextColour);
+    pxPrintBitmapText(kPasswordText.x, kPasswordText.y, masked, kFieldTextColour);
+    if (login.refused) pxPrintBitmapText(kFailureLine.x, kFailureLine.y, login.labels.failure, kFailureColour);
+}
+
+void runFrame(Logon& login) {
+    CtrlData pad{};
+    sceCtrlReadBufferPositive(&pad, 1);
+    MovePointer(login.pointer, pad);
+    // Cross counts while it is down, not only when pressed: the keyboard
+    // returns once Cross is up, so a held Cross does not reopen it.
+    bool crossDown = pad.buttons & kCtrlCross;
+    if (crossDown && isOverField(login, kUserNameFrame)) editUserName(login);
+    else if (crossDown && isOverField(login, kPasswordFrame)) editPassword(login);
+    blitWhole(login.background, {0, 0}, kOpaque);
+    if (isOverOk(login)) {
+        blitWhole(login.okButton, kOkButton, kBlended);
+        if (crossDown) pressOk(login);
+    }
+    printFields(login);
+    blitWhole(login.pointer->arrow, {login.pointer->x, login.pointer->y}, kBlended);
+    pxFlip();
+    sceDisplayWaitVblankStart();
+}
+
+int logonMain(uint32_t, void*) {
+    Logon& login = g_logon;
+    // A black screen first, then the skin, the labels and the pointer.
+    debugScreenInit();
+    loadSkin(login);
+    readLabels(login);
+    placePointer(login);
+    // The fields start with the installation's pre-filled texts.
+    fillFields(login);
+    // The keyboard shows the background behind it; the labels and both field
+    // frames are drawn into the background once.
+    pxSetKeyboardBackdrop(login.background);
+    drawLabelsAndFrames(login);
+    // Then one frame per controller sample, until a login succeeds.
+    for (;;) runFrame(login);
+}
+
+int start(uint32_t, void*) {
+    int thread = sceKernelCreateThread("user_main", logonMain, kMainThreadPriority, kMainThreadStack, 0, nullptr);
+    return thread < 0 ? thread : sceKernelStartThread(thread, 0, nullptr);
+}
+
+const ZvImport kImports[] = {
+    PIXMORA_EXPORTS(ZV_IMPORT_ENTRY, kPixmoraLibrary) KERNEL_EXPORTS(ZV_IMPORT_ENTRY, kKernelLibrary)
+        ZV_IMPORT_ENTRY(kShellLibrary, kBeginSessionNid, void, ovBeginSession, (const char*))};
+const ZvModuleDescriptor kDescriptor = {
+    kZvModuleDescriptorVersion, "logon", nullptr, 0, kImports, int(sizeof kImports / sizeof kImports[0]), &start,
+};
+
+}  // namespace
+
+ZV_MODULE_EXPORT const ZvModuleDescriptor* zvModuleDescriptor(void) { return &kDescriptor; }
