@@ -60,7 +60,13 @@ constexpr Point kUserNameFrame = {128, 100};
 constexpr Point kPasswordFrame = {128, 160};
 constexpr Point kUserNameText = {132, 105};
 constexpr Point kPasswordText = {132, 165};
-constexpr Point kFailureLine = {132, 186};  // under the password field
+// The failure line under the fields: the skin font's text rendered once into
+// an image of this height, or bitmap text when no font loads.
+constexpr Point kFailureLine = {128, 182};
+constexpr int kFailureLineHeight = 17;
+constexpr int kFailureLineBaseline = 13;
+constexpr int kFailureFontSize = 12;
+constexpr Point kFailureBitmapLine = {132, 186};
 constexpr Point kOkButton = {312, 123};
 // The pointer is over OK inside these bounds, both ends included.
 constexpr int kOkFirstColumn = 313;
@@ -91,6 +97,7 @@ struct Logon {
     PxImage* editedBox = nullptr;   // the frame of the field edited last
     PxImage* okButton = nullptr;    // shown while the pointer is over OK
     PxFont* font = nullptr;         // the labels' font; null when none loads
+    PxImage* failureLine = nullptr; // the failure line's text, when there is a font
     LgLabels labels{};
     OvPointer* pointer = nullptr;
     char userName[kLgFieldBytes] = {};
@@ -205,7 +212,24 @@ void drawLabelsAndFrames(const Logon& login) {
     showFrames(login, login.box, login.box);
 }
 
+// The text is drawn over its own colour at alpha 0, so that its anti-aliased
+// edges blend to the colour, not to black.
+void renderFailureLine(Logon& login) {
+    if (!login.font) return;
+    pxSetFontSize(login.font, kFailureFontSize);
+    int width = pxTextWidth(login.font, login.labels.failure) + 1;
+    login.failureLine = pxNewImage(int16_t(width), kFailureLineHeight, kFailureColour & 0x00FFFFFF);
+    if (login.failureLine)
+        pxDrawTextToImage(login.font, 0, kFailureLineBaseline, login.labels.failure, kFailureColour, login.failureLine);
+    pxSetFontSize(login.font, kLabelFontSize);
+}
+
 // --- Each frame ---
+
+void blitWhole(PxImage* image, Point at, int blend) {
+    if (image) pxBlitImage(at.x, at.y, image, 0, 0, image->width, image->height, blend);
+}
+
 
 // Inside a field's frame, edges excluded.
 bool isOverField(const Logon& login, Point frame) {
@@ -265,6 +289,7 @@ void freeSkin(Logon& login) {
     for (PxImage* image : {login.background, login.box, login.editedBox, login.okButton})
         if (image) pxDeleteSharedImage(image);
     if (login.font) pxDeleteSharedFont(login.font);
+    if (login.failureLine) pxDeleteImage(login.failureLine);
     login = Logon{};
 }
 
@@ -288,16 +313,14 @@ void pressOk(Logon& login) {
     login.refused = true;
 }
 
-void blitWhole(PxImage* image, Point at, int blend) {
-    if (image) pxBlitImage(at.x, at.y, image, 0, 0, image->width, image->height, blend);
-}
-
 void printFields(const Logon& login) {
     char masked[kLgFieldBytes] = {};
     std::memset(masked, kMaskCharacter, std::strlen(login.password));
     pxPrintBitmapText(kUserNameText.x, kUserNameText.y, login.userName, kFieldTextColour);
     pxPrintBitmapText(kPasswordText.x, kPasswordText.y, masked, kFieldTextColour);
-    if (login.refused) pxPrintBitmapText(kFailureLine.x, kFailureLine.y, login.labels.failure, kFailureColour);
+    if (!login.refused) return;
+    if (login.failureLine) blitWhole(login.failureLine, kFailureLine, kBlended);
+    else pxPrintBitmapText(kFailureBitmapLine.x, kFailureBitmapLine.y, login.labels.failure, kFailureColour);
 }
 
 void runFrame(Logon& login) {
@@ -333,6 +356,7 @@ int logonMain(uint32_t, void*) {
     // frames are drawn into the background once.
     pxSetKeyboardBackdrop(login.background);
     drawLabelsAndFrames(login);
+    renderFailureLine(login);
     // Then one frame per controller sample, until a login succeeds.
     for (;;) runFrame(login);
 }
