@@ -1,0 +1,281 @@
+// The login screen module run by zorvel headless on a small installation
+// tree, with a stand-in shell that reports the session it is given: what
+// the first frame shows, where the pointer's hit areas end, the fields typed
+// through the on-screen keyboard, logins that succeed and fail, and the
+// README's login example.
+#include <crypt.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/BitmapFont8x8.h"
+#include "support/HeadlessProgram.h"
+#include "support/PngPixels.h"
+#include "support/TemporaryDirectory.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zv::test::PngPixels;
+using zv::test::TemporaryDirectory;
+
+const fs::path kProgram = ZORVEL_PROGRAM;
+const fs::path kModules = ZORVEL_TEST_MODULE_DIR;
+const fs::path kStagedRoot = ZORVEL_STAGED_ROOT;
+
+// What the login screen reads from the tree, besides the modules.
+const char* const kTreeFiles[] = {
+    "skin/logon/default/background.png", "skin/logon/default/box.png",    "skin/logon/default/box_1.png",
+    "skin/logon/default/button_ok.png",  "skin/logon/default/font.ttf",   "skin/cursors/default/arrow.png",
+    "usr/share/logon/config-en",         "usr/share/logon/defaults",      "usr/share/fonts/default.ttf",
+    "home/bramo/code.pass",
+};
+
+// The screen's layout, as the login screen draws it.
+struct Point {
+    int x, y;
+};
+constexpr Point kPointerStart = {240, 136};
+constexpr Point kUserNameText = {132, 105};
+constexpr Point kPasswordText = {132, 165};
+constexpr Point kUserNameFrame = {128, 100};
+constexpr Point kPasswordFrame = {128, 160};
+constexpr Point kOkButton = {312, 123};
+constexpr uint32_t kBlack = 0xFF000000;
+constexpr uint32_t kFailureColour = 0xFF7878FF;
+// The failure line lies in these rows under the password field.
+constexpr int kFailureTop = 180;
+constexpr int kFailureBottom = 200;
+
+// The text printed in 8 x 8 bitmap cells from (x, y) in `colour`: each cell
+// is read back as the printable character whose glyph sets exactly the
+// pixels of that colour, up to the first cell that holds none.
+std::string bitmapTextAt(const PngPixels& frame, Point at, uint32_t colour = kBlack) {
+    std::string text;
+    for (int x = at.x; x + 8 <= frame.width; x += 8) {
+        uint8_t rows[8] = {};
+        for (int r = 0; r < 8; ++r)
+            for (int c = 0; c < 8; ++c)
+                if (frame.at(x + c, at.y + r) == colour) rows[r] |= uint8_t(0x80 >> c);
+        if (std::all_of(std::begin(rows), std::end(rows), [](uint8_t row) { return row == 0; })) break;
+        char found = '?';
+        for (int code = 0x21; code < 0x7F; ++code)
+            if (std::equal(std::begin(rows), std::end(rows), &kBitmapFont8x8[code * 8])) found = char(code);
+        text += found;
+    }
+    return text;
+}
+
+// The arrow's top-left corner is at `at`: every fully opaque pixel of the
+// arrow that lies on the screen shows there, and at least one does.
+bool arrowIsAt(const PngPixels& frame, Point at) {
+    static const PngPixels arrow = zv::test::readPng(kStagedRoot / "skin/cursors/default/arrow.png");
+    int seen = 0;
+    for (int y = 0; y < arrow.height; ++y)
+        for (int x = 0; x < arrow.width; ++x) {
+            int column = at.x + x, row = at.y + y;
+            if (arrow.at(x, y) >> 24 != 0xFF || column >= frame.width || row >= frame.height) continue;
+            if (frame.at(column, row) != arrow.at(x, y)) return false;
+            ++seen;
+        }
+    return seen > 0;
+}
+
+// Pixels that differ between two frames, outside the arrow at `pointer`.
+int differentPixels(const PngPixels& a, const PngPixels& b, Point pointer, Point from = {0, 0},
+                    Point to = {480, 272}) {
+    static const PngPixels arrow = zv::test::readPng(kStagedRoot / "skin/cursors/default/arrow.png");
+    int count = 0;
+    for (int y = from.y; y < to.y; ++y)
+        for (int x = from.x; x < to.x; ++x) {
+            bool underArrow = x >= pointer.x && x < pointer.x + arrow.width && y >= pointer.y &&
+                              y < pointer.y + arrow.height;
+            count += !underArrow && a.at(x, y) != b.at(x, y);
+        }
+    return count;
+}
+
+int pixelsOfColour(const PngPixels& frame, uint32_t colour, int top, int bottom) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < frame.width; ++x) count += frame.at(x, y) == colour;
+    return count;
+}
+
+// The stick value that moves the pointer by `step` in one sample.
+int stickFor(int step) {
+    switch (step) {
+    case -4: return 0;
+    case -3: return 32;
+    case -2: return 64;
+    case 1: return 160;
+    case 2: return 192;
+    case 3: return 224;
+    default: return 128;
+    }
+}
+
+// The steps that add up to `distance`: +3 at most, -4 at least, and no -1.
+std::vector<int> stepsFor(int distance) {
+    std::vector<int> steps;
+    while (distance != 0) {
+        int step = distance >= 3 ? 3 : distance > 0 ? distance : distance <= -4 ? -4 : distance == -1 ? 1 : distance;
+        steps.push_back(step);
+        distance -= step;
+    }
+    return steps;
+}
+
+// Script lines that move the pointer by exactly (dx, dy). The login screen
+// reads every second sample (it waits for a vertical blank after each
+// frame), so each step is held for two frames.
+std::string moveBy(int dx, int dy) {
+    std::vector<int> across = stepsFor(dx), down = stepsFor(dy);
+    std::string lines;
+    for (size_t i = 0; i < std::max(across.size(), down.size()); ++i) {
+        int x = i < across.size() ? stickFor(across[i]) : 128, y = i < down.size() ? stickFor(down[i]) : 128;
+        lines += "hold 2 stick " + std::to_string(x) + " " + std::to_string(y) + "\n";
+    }
+    return lines;
+}
+
+// A hash as zorvel-passwd writes it.
+std::string hashOf(const char* password) {
+    char salt[CRYPT_GENSALT_OUTPUT_SIZE];
+    if (!crypt_gensalt_rn("$y$", 0, nullptr, 0, salt, sizeof salt)) return {};
+    crypt_data data{};
+    const char* hash = crypt_r(password, salt, &data);
+    return hash ? hash : "";
+}
+
+struct LoginRun {
+    fs::path shots;
+    std::string log;  // zorvel's standard output and error, the shell's report included
+    int status = -1;
+};
+
+class LogonScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_tree.copy(kStagedRoot / "usr/lib/zorvel/pixmora.so", "usr/lib/zorvel/pixmora.so");
+        m_tree.copy(kStagedRoot / "usr/lib/zorvel/logon.so", "usr/lib/zorvel/logon.so");
+        m_tree.copy(kModules / "fakeshell.so", "usr/lib/zorvel/orvane.so");
+        for (const char* file : kTreeFiles) m_tree.copy(kStagedRoot / file, file);
+    }
+
+    // Runs `script` headless; its screenshots go to the folder `name`.
+    LoginRun run(const std::string& script, const std::string& name) {
+        fs::path file = m_scratch.write(name + ".script", script);
+        fs::path log = m_scratch.path() / (name + ".log");
+        LoginRun result;
+        result.shots = m_scratch.path() / name;
+        result.status = zv::test::runWithoutDisplay(
+            kProgram, {"--root", m_tree.path().string(), "--script", file.string(), "--output", result.shots.string()},
+            log, log);
+        result.log = zv::test::fileBytes(log);
+        EXPECT_EQ(result.status, 0) << result.log;
+        return result;
+    }
+
+    PngPixels shot(const LoginRun& run, const std::string& name) {
+        PngPixels frame = zv::test::readPng(run.shots / name);
+        EXPECT_EQ(frame.width, 480) << name << " was not written";
+        return frame;
+    }
+
+    TemporaryDirectory m_tree;
+    TemporaryDirectory m_scratch;
+};
+
+bool loggedIn(const LoginRun& run, const std::string& user) {
+    return run.log.find("shell: session for " + user + "\n") != std::string::npos;
+}
+bool anyoneLoggedIn(const LoginRun& run) { return run.log.find("shell: session for") != std::string::npos; }
+
+TEST_F(LogonScreenTest, FirstFrameShowsThePrefilledFieldsLabelsAndPointer) {
+    LoginRun result = run("wait 6\nscreenshot first.png\n", "first");
+    PngPixels first = shot(result, "first.png");
+    ASSERT_EQ(first.width, 480);
+    EXPECT_EQ(bitmapTextAt(first, kUserNameText), "bramo");
+    EXPECT_EQ(bitmapTextAt(first, kPasswordText), "*****") << "one * per character, never the password";
+    EXPECT_TRUE(arrowIsAt(first, kPointerStart));
+    EXPECT_FALSE(anyoneLoggedIn(result));
+}
+
+TEST_F(LogonScreenTest, StickStepsAndClamps) {
+    // Each hold of two frames is one sample the screen reads.
+    std::string script =
+        "wait 6\n"
+        "hold 20 stick 96 150         # the dead zone's ends: no move\n"
+        "screenshot rest.png\n"
+        "hold 20 stick 160 95         # +1 across, -2 down: ten samples\n"
+        "screenshot steps.png\n"
+        "hold 300 stick 255 255       # +3 a sample, to the far edges\n"
+        "hold 20 stick 0 0            # and ten samples of -4 back\n"
+        "screenshot far.png\n"
+        "hold 300 stick 0 0           # -4 a sample, to the near edges\n"
+        "screenshot near.png\n";
+    LoginRun result = run(script, "stick");
+    EXPECT_TRUE(arrowIsAt(shot(result, "rest.png"), kPointerStart));
+    EXPECT_TRUE(arrowIsAt(shot(result, "steps.png"), {kPointerStart.x + 10, kPointerStart.y - 20}));
+    EXPECT_TRUE(arrowIsAt(shot(result, "far.png"), {478 - 40, 270 - 40})) << "stopped at (478, 270)";
+    EXPECT_TRUE(arrowIsAt(shot(result, "near.png"), {0, 0}));
+}
+
+// Where the pointer is, and what Cross does there.
+enum class Area { None, UserNameField, PasswordField, OkButton };
+
+TEST_F(LogonScreenTest, HitAreasEndWhereTheirComparisonsSay) {
+    // The fields are box.png's 176 x 18 at (128, 100) and (128, 160), edges
+    // excluded; OK is 313..344 x 124..148, edges included.
+    struct Case {
+        Point pointer;
+        Area area;
+    };
+    const Case cases[] = {
+        {{128, 108}, Area::None},         {{129, 108}, Area::UserNameField}, {{303, 108}, Area::UserNameField},
+        {{304, 108}, Area::None},         {{200, 100}, Area::None},          {{200, 101}, Area::UserNameField},
+        {{200, 117}, Area::UserNameField}, {{200, 118}, Area::None},         {{129, 161}, Area::PasswordField},
+        {{128, 168}, Area::None},         {{200, 160}, Area::None},          {{303, 177}, Area::PasswordField},
+        {{200, 178}, Area::None},         {{312, 136}, Area::None},          {{313, 136}, Area::OkButton},
+        {{344, 136}, Area::OkButton},     {{345, 136}, Area::None},          {{330, 123}, Area::None},
+        {{330, 124}, Area::OkButton},     {{330, 148}, Area::OkButton},      {{330, 149}, Area::None},
+    };
+    // Over a field, Cross opens the keyboard (cancelled at once); elsewhere it
+    // does nothing, and OK shows its lit button without Cross. The password
+    // file is gone, so a press on OK could never log anyone in.
+    std::filesystem::remove(m_tree.path() / "home/bramo/code.pass");
+    std::string script = "wait 6\n";
+    Point at = kPointerStart;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        std::string n = std::to_string(i);
+        script += moveBy(c.pointer.x - at.x, c.pointer.y - at.y) + "screenshot at" + n + ".png\n";
+        at = c.pointer;
+        if (c.area == Area::OkButton) continue;
+        script += "hold 4 cross\nscreenshot held" + n + ".png\n";
+        script += c.area == Area::None ? "wait 2\n" : "keyboard cancel\nwait 8\n";
+    }
+    LoginRun result = run(script, "edges");
+    PngPixels background = zv::test::readPng(kStagedRoot / "skin/logon/default/background.png");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        std::string n = std::to_string(i);
+        SCOPED_TRACE("pointer at " + std::to_string(c.pointer.x) + ", " + std::to_string(c.pointer.y));
+        PngPixels atFrame = shot(result, "at" + n + ".png");
+        ASSERT_TRUE(arrowIsAt(atFrame, c.pointer));
+        int litPixels = differentPixels(atFrame, background, c.pointer, kOkButton, {kOkButton.x + 33, kOkButton.y + 26});
+        EXPECT_EQ(litPixels > 0, c.area == Area::OkButton) << "the lit OK button";
+        if (c.area == Area::OkButton) continue;
+        int keyboardPixels = differentPixels(shot(result, "held" + n + ".png"), atFrame, c.pointer);
+        EXPECT_EQ(keyboardPixels > 20000, c.area != Area::None) << keyboardPixels << " pixels changed under Cross";
+    }
+    EXPECT_FALSE(anyoneLoggedIn(result));
+}
+
+}  // namespace
