@@ -78,6 +78,7 @@ constexpr uint32_t kLabelColour = 0xFFFFFFFF;
 constexpr uint32_t kFieldTextColour = 0xFF000000;
 constexpr uint32_t kFailureColour = 0xFF7878FF;  // a soft red, readable on the dark card
 constexpr char kMaskCharacter = '*';
+constexpr int kBitmapCellWidth = 8;
 
 // The keyboard: one line of up to 32 characters, written as 16-bit units,
 // so its buffer holds 64 bytes; a field keeps the first 31 characters.
@@ -313,11 +314,23 @@ void pressOk(Logon& login) {
     login.refused = true;
 }
 
+// A field shows as many of its first characters as fit inside its frame
+// (21 in the default skin's 176-pixel frame); the rest is kept, not drawn
+// over the frame's edge.
+void printFieldText(const Logon& login, Point at, Point frame, const char* text) {
+    int frameWidth = login.box ? login.box->width : 0;
+    int cells = (frameWidth - 2 * (at.x - frame.x)) / kBitmapCellWidth;
+    if (cells <= 0) return;
+    char shown[kLgFieldBytes];
+    std::snprintf(shown, sizeof shown, "%.*s", cells, text);
+    pxPrintBitmapText(at.x, at.y, shown, kFieldTextColour);
+}
+
 void printFields(const Logon& login) {
     char masked[kLgFieldBytes] = {};
     std::memset(masked, kMaskCharacter, std::strlen(login.password));
-    pxPrintBitmapText(kUserNameText.x, kUserNameText.y, login.userName, kFieldTextColour);
-    pxPrintBitmapText(kPasswordText.x, kPasswordText.y, masked, kFieldTextColour);
+    printFieldText(login, kUserNameText, kUserNameFrame, login.userName);
+    printFieldText(login, kPasswordText, kPasswordFrame, masked);
     if (!login.refused) return;
     if (login.failureLine) blitWhole(login.failureLine, kFailureLine, kBlended);
     else pxPrintBitmapText(kFailureBitmapLine.x, kFailureBitmapLine.y, login.labels.failure, kFailureColour);

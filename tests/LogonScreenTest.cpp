@@ -47,8 +47,8 @@ constexpr Point kUserNameFrame = {128, 100};
 constexpr Point kPasswordFrame = {128, 160};
 constexpr Point kOkButton = {312, 123};
 constexpr uint32_t kBlack = 0xFF000000;
-constexpr uint32_t kFailureColour = 0xFF7878FF;
-// The failure line lies in these rows under the password field.
+// The failure line lies in these rows under the password field, in a soft red
+// that nothing else there has.
 constexpr int kFailureTop = 180;
 constexpr int kFailureBottom = 200;
 
@@ -100,6 +100,17 @@ int differentPixels(const PngPixels& a, const PngPixels& b, Point pointer, Point
     return count;
 }
 
+int failureLinePixels(const PngPixels& frame) {
+    int count = 0;
+    for (int y = kFailureTop; y < kFailureBottom; ++y)
+        for (int x = 0; x < frame.width; ++x) {
+            uint32_t pixel = frame.at(x, y);
+            int red = pixel & 0xFF, green = pixel >> 8 & 0xFF, blue = pixel >> 16 & 0xFF;
+            count += red > 160 && green < red - 60 && blue < red - 60;
+        }
+    return count;
+}
+
 int pixelsOfColour(const PngPixels& frame, uint32_t colour, int top, int bottom) {
     int count = 0;
     for (int y = top; y < bottom; ++y)
@@ -143,6 +154,43 @@ std::string moveBy(int dx, int dy) {
     }
     return lines;
 }
+
+// Where the pointer is, and what Cross does there.
+enum class Area { None, UserNameField, PasswordField, OkButton };
+
+// A script that walks the pointer between the fields and OK, keeping track
+// of where it is.
+class LoginScript {
+public:
+    LoginScript() : m_text("wait 6\n") {}
+
+    LoginScript& moveTo(Point target) {
+        m_text += moveBy(target.x - m_pointer.x, target.y - m_pointer.y);
+        m_pointer = target;
+        return *this;
+    }
+    // Cross over the field, with the keyboard's answer queued first.
+    LoginScript& answer(Area field, const std::string& keyboardLine) {
+        moveTo(field == Area::UserNameField ? kInUserNameField : kInPasswordField);
+        return line(keyboardLine).line("hold 2 cross").line("wait 8");
+    }
+    LoginScript& type(Area field, const std::string& text) { return answer(field, "keyboard accept \"" + text + "\""); }
+    LoginScript& pressOk() { return moveTo(kOnOk).line("hold 2 cross").line("wait 8"); }
+    LoginScript& screenshot(const std::string& name) { return line("screenshot " + name); }
+    LoginScript& line(const std::string& text) {
+        m_text += text + "\n";
+        return *this;
+    }
+    const std::string& text() const { return m_text; }
+
+    static constexpr Point kInUserNameField = {210, 110};
+    static constexpr Point kInPasswordField = {210, 170};
+    static constexpr Point kOnOk = {330, 136};
+
+private:
+    std::string m_text;
+    Point m_pointer = kPointerStart;
+};
 
 // A hash as zorvel-passwd writes it.
 std::string hashOf(const char* password) {
@@ -227,8 +275,109 @@ TEST_F(LogonScreenTest, StickStepsAndClamps) {
     EXPECT_TRUE(arrowIsAt(shot(result, "near.png"), {0, 0}));
 }
 
-// Where the pointer is, and what Cross does there.
-enum class Area { None, UserNameField, PasswordField, OkButton };
+TEST_F(LogonScreenTest, TypedUserAndPasswordLogIn) {
+    m_tree.write("home/alice/code.pass", hashOf("s3cret") + "\n");
+    LoginScript script;
+    script.type(Area::UserNameField, "alice").type(Area::PasswordField, "s3cret").screenshot("typed.png");
+    script.pressOk().line("wait 30").screenshot("after.png");
+    LoginRun result = run(script.text(), "login");
+    PngPixels typed = shot(result, "typed.png");
+    EXPECT_EQ(bitmapTextAt(typed, kUserNameText), "alice");
+    EXPECT_EQ(bitmapTextAt(typed, kPasswordText), "******");
+    EXPECT_TRUE(loggedIn(result, "alice")) << result.log;
+    // The login screen's last act is the black screen before the check: had
+    // its thread gone on, the frames would show its skin again.
+    PngPixels after = shot(result, "after.png");
+    EXPECT_EQ(pixelsOfColour(after, kBlack, 0, 272), 480 * 272) << "the login screen stopped drawing";
+}
+
+TEST_F(LogonScreenTest, RefusedLoginsShowTheFailureLineUntilTheNextEdit) {
+    struct Case {
+        const char* name;
+        const char* userName;     // typed unless null (the pre-filled "bramo" stays)
+        const char* password;     // the same
+        const char* passwordFile; // written for the user unless null
+        const char* message;      // in zorvel's output, naming the file or value
+    };
+    const Case cases[] = {
+        {"wrong password", nullptr, "bramo!", nullptr, ""},
+        {"missing code.pass", "carol", "bramo", nullptr, "home/carol/code.pass"},
+        {"refused user name", "../x", "bramo", nullptr, "\"../x\" is not a user name"},
+        {"empty password file", "dave", "bramo", "", "home/dave/code.pass: holds no password hash"},
+        {"malformed password file", "erin", "bramo", "bramo\n", "home/erin/code.pass: does not hold"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.passwordFile) m_tree.write(std::string("home/") + c.userName + "/code.pass", c.passwordFile);
+        LoginScript script;
+        if (c.userName) script.type(Area::UserNameField, c.userName);
+        if (c.password) script.type(Area::PasswordField, c.password);
+        script.screenshot("before.png").pressOk().screenshot("refused.png");
+        script.type(Area::PasswordField, "again").screenshot("edited.png");
+        LoginRun result = run(script.text(), std::string("refused-") + std::to_string(&c - cases));
+        EXPECT_FALSE(anyoneLoggedIn(result)) << result.log;
+        EXPECT_NE(result.log.find(c.message), std::string::npos) << result.log;
+        EXPECT_EQ(result.log.find("bramo!"), std::string::npos) << "the typed password is never shown";
+        EXPECT_EQ(failureLinePixels(shot(result, "before.png")), 0);
+        PngPixels refused = shot(result, "refused.png");
+        EXPECT_GT(failureLinePixels(refused), 50) << "the failure line";
+        EXPECT_EQ(bitmapTextAt(refused, kUserNameText), c.userName ? c.userName : "bramo") << "the fields stay";
+        EXPECT_EQ(failureLinePixels(shot(result, "edited.png")), 0)
+            << "gone after the next edit";
+    }
+}
+
+TEST_F(LogonScreenTest, EmptyPasswordFileRefusesAnEmptyPassword) {
+    // The pre-filled password can be empty; an empty token used to accept it.
+    m_tree.write("usr/share/logon/defaults", "user = dave\npassword =\n");
+    m_tree.write("home/dave/code.pass", "");
+    LoginScript script;
+    script.screenshot("first.png").pressOk().screenshot("refused.png");
+    LoginRun result = run(script.text(), "empty");
+    EXPECT_EQ(bitmapTextAt(shot(result, "first.png"), kUserNameText), "dave");
+    EXPECT_EQ(bitmapTextAt(shot(result, "first.png"), kPasswordText), "");
+    EXPECT_FALSE(anyoneLoggedIn(result)) << result.log;
+    EXPECT_GT(failureLinePixels(shot(result, "refused.png")), 50);
+}
+
+TEST_F(LogonScreenTest, CancelledOrEmptyKeyboardKeepsTheField) {
+    LoginScript script;
+    script.type(Area::UserNameField, "alice").answer(Area::UserNameField, "keyboard cancel").screenshot("cancel.png");
+    script.type(Area::UserNameField, "").screenshot("empty.png");
+    script.type(Area::PasswordField, "abc").answer(Area::PasswordField, "keyboard cancel").screenshot("password.png");
+    LoginRun result = run(script.text(), "cancel");
+    EXPECT_EQ(bitmapTextAt(shot(result, "cancel.png"), kUserNameText), "alice");
+    EXPECT_EQ(bitmapTextAt(shot(result, "empty.png"), kUserNameText), "alice");
+    EXPECT_EQ(bitmapTextAt(shot(result, "password.png"), kPasswordText), "***");
+}
+
+TEST_F(LogonScreenTest, LongTextIsCutToTheFieldAndShownInsideItsFrame) {
+    std::string longName(40, 'n');
+    LoginScript script;
+    script.type(Area::UserNameField, longName).type(Area::PasswordField, std::string(40, 'p')).screenshot("long.png");
+    // The 31 characters the field keeps are what logs in; the frame shows 21.
+    m_tree.write("home/" + std::string(31, 'n') + "/code.pass", hashOf(std::string(31, 'p').c_str()) + "\n");
+    script.pressOk().line("wait 30");
+    LoginRun result = run(script.text(), "long");
+    PngPixels frame = shot(result, "long.png");
+    EXPECT_EQ(bitmapTextAt(frame, kUserNameText), std::string(21, 'n'));
+    EXPECT_EQ(bitmapTextAt(frame, kPasswordText), std::string(21, '*'));
+    EXPECT_TRUE(loggedIn(result, std::string(31, 'n'))) << result.log;
+}
+
+TEST_F(LogonScreenTest, HeldCrossDoesNotReopenTheKeyboardButANewPressDoes) {
+    // The keyboard returns only once Cross is up, so a held Cross cannot
+    // reopen it; on the console it would open again at once.
+    LoginScript script;
+    script.moveTo(LoginScript::kInUserNameField).line("keyboard accept \"alice\"").line("hold 60 cross");
+    script.line("wait 30").screenshot("released.png").line("wait 30").screenshot("later.png");
+    script.line("keyboard accept \"bob\"").line("hold 2 cross").line("wait 8").screenshot("again.png");
+    LoginRun result = run(script.text(), "held");
+    PngPixels released = shot(result, "released.png"), later = shot(result, "later.png");
+    EXPECT_EQ(bitmapTextAt(released, kUserNameText), "alice");
+    EXPECT_EQ(differentPixels(released, later, LoginScript::kInUserNameField), 0) << "no keyboard opened again";
+    EXPECT_EQ(bitmapTextAt(shot(result, "again.png"), kUserNameText), "bob");
+}
 
 TEST_F(LogonScreenTest, HitAreasEndWhereTheirComparisonsSay) {
     // The fields are box.png's 176 x 18 at (128, 100) and (128, 160), edges
