@@ -13,15 +13,15 @@
 
 #include "defaults.h"
 #include "kernel/kernel.h"
-#include "kernel/module.h"
+#include "platform/console/module.h"
 #include "labels.h"
 #include "orvane/orvane.h"
 #include "password.h"
 #include "pixmora/pixmora.h"
-#include "platform/ctrl.h"
-#include "platform/debugscreen.h"
-#include "platform/display.h"
-#include "platform/threads.h"
+#include "platform/console/ctrl.h"
+#include "platform/console/debugscreen.h"
+#include "platform/console/display.h"
+#include "platform/console/threads.h"
 
 PIXMORA_EXPORTS(ZV_IMPORT_SLOT, kPixmoraLibrary)
 KERNEL_EXPORTS(ZV_IMPORT_SLOT, kKernelLibrary)
