@@ -97,6 +97,7 @@ TEST(LogonLabelsTest, ShippedLabelsFile) {
     std::fclose(file);
     EXPECT_STREQ(labels.userName, "User name");
     EXPECT_STREQ(labels.password, "Password");
+    EXPECT_STREQ(labels.failure, "Wrong user name or password");
 }
 
 // Reads the defaults over the built-in ones; returns them and what stderr got.
@@ -161,6 +162,18 @@ TEST(LogonDefaultsTest, BadLinesAreNamedAndChangeNothing) {
         EXPECT_NE(read.messages.find(c.message), std::string::npos) << read.messages;
         EXPECT_EQ(read.messages.find(std::string(32, 'n')), std::string::npos) << "values are not echoed";
     }
+}
+
+TEST(LogonDefaultsTest, ShippedSettingIsBramoForBoth) {
+    FILE* file = std::fopen(ZORVEL_STAGED_ROOT "/usr/share/logon/defaults", "r");
+    ASSERT_NE(file, nullptr);
+    LgDefaults defaults{};
+    testing::internal::CaptureStderr();
+    lgReadDefaults(file, "defaults", &defaults);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    std::fclose(file);
+    EXPECT_STREQ(defaults.userName, "bramo");
+    EXPECT_STREQ(defaults.password, "bramo");
 }
 
 TEST(LogonDefaultsTest, WithoutAFileBothAreBramo) {

@@ -379,6 +379,21 @@ TEST_F(LogonScreenTest, HeldCrossDoesNotReopenTheKeyboardButANewPressDoes) {
     EXPECT_EQ(bitmapTextAt(shot(result, "again.png"), kUserNameText), "bob");
 }
 
+// The README's example script, from its first line to the end of its block.
+std::string readmeLoginExample() {
+    std::string readme = zv::test::fileBytes(ZORVEL_README);
+    size_t start = readme.find("# Log in as bramo");
+    if (start == std::string::npos) return {};
+    return readme.substr(start, readme.find("```", start) - start);
+}
+
+TEST_F(LogonScreenTest, ReadmeLoginExampleLogsBramoIn) {
+    std::string example = readmeLoginExample();
+    ASSERT_FALSE(example.empty()) << "the README's login example is gone";
+    LoginRun result = run(example, "readme");
+    EXPECT_TRUE(loggedIn(result, "bramo")) << result.log;
+}
+
 TEST_F(LogonScreenTest, HitAreasEndWhereTheirComparisonsSay) {
     // The fields are box.png's 176 x 18 at (128, 100) and (128, 160), edges
     // excluded; OK is 313..344 x 124..148, edges included.
