@@ -216,15 +216,18 @@ protected:
         for (const char* file : kTreeFiles) m_tree.copy(kStagedRoot / file, file);
     }
 
-    // Runs `script` headless; its screenshots go to the folder `name`.
-    LoginRun run(const std::string& script, const std::string& name) {
+    // Runs `script` headless; its screenshots go to the folder `name`, and
+    // so does the last frame ("end.png"). More options may follow.
+    LoginRun run(const std::string& script, const std::string& name, const std::vector<std::string>& options = {}) {
         fs::path file = m_scratch.write(name + ".script", script);
         fs::path log = m_scratch.path() / (name + ".log");
         LoginRun result;
         result.shots = m_scratch.path() / name;
-        result.status = zv::test::runWithoutDisplay(
-            kProgram, {"--root", m_tree.path().string(), "--script", file.string(), "--output", result.shots.string()},
-            log, log);
+        std::vector<std::string> arguments = {"--root",   m_tree.path().string(),  "--script",
+                                              file.string(), "--output",           result.shots.string(),
+                                              "--screenshot", (result.shots / "end.png").string()};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        result.status = zv::test::runWithoutDisplay(kProgram, arguments, log, log);
         result.log = zv::test::fileBytes(log);
         EXPECT_EQ(result.status, 0) << result.log;
         return result;
@@ -377,6 +380,25 @@ TEST_F(LogonScreenTest, HeldCrossDoesNotReopenTheKeyboardButANewPressDoes) {
     EXPECT_EQ(bitmapTextAt(released, kUserNameText), "alice");
     EXPECT_EQ(differentPixels(released, later, LoginScript::kInUserNameField), 0) << "no keyboard opened again";
     EXPECT_EQ(bitmapTextAt(shot(result, "again.png"), kUserNameText), "bob");
+}
+
+TEST_F(LogonScreenTest, RecordedLoginReplaysToTheSameFrames) {
+    m_tree.write("home/alice/code.pass", hashOf("s3cret") + "\n");
+    LoginScript script;
+    script.type(Area::UserNameField, "alice").type(Area::PasswordField, "wrong").pressOk().line("wait 10");
+    fs::path recording = m_scratch.path() / "login.script";
+    LoginRun live = run(script.text(), "live", {"--record", recording.string()});
+    std::string recorded = zv::test::fileBytes(recording);
+    ASSERT_FALSE(recorded.empty()) << live.log;
+    LoginRun replay = run(recorded, "replay");
+    std::string liveEnd = zv::test::fileBytes(live.shots / "end.png");
+    ASSERT_FALSE(liveEnd.empty());
+    EXPECT_EQ(zv::test::fileBytes(replay.shots / "end.png"), liveEnd) << "the replay ends on the same frame";
+    PngPixels end = shot(replay, "end.png");
+    EXPECT_EQ(bitmapTextAt(end, kUserNameText), "alice");
+    EXPECT_EQ(bitmapTextAt(end, kPasswordText), "*****");
+    EXPECT_GT(failureLinePixels(end), 10);
+    EXPECT_FALSE(anyoneLoggedIn(live) || anyoneLoggedIn(replay));
 }
 
 // The README's example script, from its first line to the end of its block.
