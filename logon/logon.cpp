@@ -46,6 +46,11 @@ constexpr char kLabelsPath[] = "%s/usr/share/logon/config-%s";
 constexpr char kDefaultsPath[] = "%s/usr/share/logon/defaults";
 constexpr char kPasswordFilePath[] = "%s/home/%s/code.pass";
 constexpr int kPathBytes = 1024;
+// The shared block of the screen-sized background made when the skin's own
+// does not cover the screen (its pixels lie in the block named without the
+// first character).
+constexpr char kFallbackBackgroundBlock[] = "Llogon-background";
+constexpr uint32_t kOpaqueBlack = 0xFF000000;
 constexpr int kPasswordPathBytes = 2048;
 
 // The screen's layout. Text positions are the top-left corners of 8 x 8
@@ -150,10 +155,25 @@ PxImage* loadSkinImage(const char* format) {
     return kernelLoadImage(path);
 }
 
+// A background that does not cover the screen (the Kernel's small
+// placeholder for a missing file, or a small picture) is put at the top left
+// of a black one that does, so that the labels and fields still show on it
+// and nothing of an earlier frame stays around it.
+PxImage* screenSizedBackground(PxImage* loaded) {
+    int width = pxGetScreenWidth(), height = pxGetScreenHeight();
+    if (!loaded || (loaded->width >= width && loaded->height >= height)) return loaded;
+    PxImage* canvas = pxNewSharedImage(int16_t(width), int16_t(height), 0, kFallbackBackgroundBlock);
+    if (!canvas) return loaded;
+    pxFillRect(0, 0, width, height, kOpaqueBlack, canvas);
+    pxCopyImageMasked(0, 0, loaded, 0, 0, loaded->width, loaded->height, canvas);
+    pxDeleteSharedImage(loaded);
+    return canvas;
+}
+
 // A missing image comes back as the Kernel's placeholder; a missing font as
 // the default font, or null when none loads (the labels are then left out).
 void loadSkin(Logon& login) {
-    login.background = loadSkinImage(kBackgroundPath);
+    login.background = screenSizedBackground(loadSkinImage(kBackgroundPath));
     login.box = loadSkinImage(kBoxPath);
     login.editedBox = loadSkinImage(kEditedBoxPath);
     login.okButton = loadSkinImage(kOkButtonPath);

@@ -401,6 +401,48 @@ TEST_F(LogonScreenTest, RecordedLoginReplaysToTheSameFrames) {
     EXPECT_FALSE(anyoneLoggedIn(live) || anyoneLoggedIn(replay));
 }
 
+TEST_F(LogonScreenTest, MissingSkinFilesLabelsAndFontsNeverCrash) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> removed;
+        bool loginWorks;  // the password file is there
+    };
+    const Case cases[] = {
+        {"frames, button, skin font and labels", {"skin/logon/default/box.png", "skin/logon/default/box_1.png",
+          "skin/logon/default/button_ok.png", "skin/logon/default/font.ttf", "usr/share/logon/config-en"}, true},
+        {"every font and the password file", {"skin/logon/default/font.ttf", "usr/share/fonts/default.ttf",
+          "home/bramo/code.pass"}, false},
+        {"the background", {"skin/logon/default/background.png"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();  // a fresh tree for each case
+        for (const char* file : c.removed) fs::remove(m_tree.path() / file);
+        LoginScript script;
+        script.screenshot("first.png").pressOk().line("wait 30");
+        LoginRun result = run(script.text(), std::string("missing-") + std::to_string(&c - cases));
+        for (const char* file : c.removed) EXPECT_NE(result.log.find(file), std::string::npos) << file << " named";
+        EXPECT_EQ(loggedIn(result, "bramo"), c.loginWorks) << result.log;
+        if (!c.loginWorks) {
+            PngPixels end = shot(result, "end.png");
+            EXPECT_EQ(bitmapTextAt(end, kUserNameText), "bramo");
+            EXPECT_GT(failureLinePixels(end), 10) << "in bitmap text";
+        }
+    }
+}
+
+TEST_F(LogonScreenTest, WithoutItsBackgroundTheFormShowsOnBlack) {
+    fs::remove(m_tree.path() / "skin/logon/default/background.png");
+    LoginRun result = run("wait 6\nscreenshot first.png\nhold 20 stick 255 128\nscreenshot moved.png\n", "black");
+    PngPixels first = shot(result, "first.png"), moved = shot(result, "moved.png");
+    EXPECT_EQ(bitmapTextAt(first, kUserNameText), "bramo");
+    EXPECT_EQ(bitmapTextAt(first, kPasswordText), "*****");
+    EXPECT_GT(pixelsOfColour(first, 0xFFFFFFFF, 80, 96), 10) << "the user-name label in white";
+    EXPECT_EQ(first.at(400, 250), kBlack);
+    EXPECT_FALSE(arrowIsAt(moved, kPointerStart)) << "no trail where the pointer was";
+    EXPECT_EQ(moved.at(kPointerStart.x + 2, kPointerStart.y + 6), kBlack);
+}
+
 // The README's example script, from its first line to the end of its block.
 std::string readmeLoginExample() {
     std::string readme = zv::test::fileBytes(ZORVEL_README);
