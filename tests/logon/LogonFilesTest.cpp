@@ -34,6 +34,15 @@ private:
     FILE* m_file = nullptr;
 };
 
+// A file's text and the two texts read from it: the labels of the two
+// fields, or the two pre-filled texts.
+struct TwoTextsCase {
+    const char* name;
+    std::string text;
+    const char* userName;
+    const char* password;
+};
+
 LgLabels readLabels(const std::string& text) {
     TextFile file(text);
     LgLabels labels;
@@ -43,13 +52,7 @@ LgLabels readLabels(const std::string& text) {
 }
 
 TEST(LogonLabelsTest, LinesLoseTheirLineEndOfEitherForm) {
-    struct Case {
-        const char* name;
-        std::string text;
-        const char* userName;
-        const char* password;
-    };
-    const Case cases[] = {
+    const TwoTextsCase cases[] = {
         {"CR LF", "User name\r\nPassword\r\n", "User name", "Password"},
         {"LF only keeps the last letters", "User name\nPassword\n", "User name", "Password"},
         {"the shipped mix", "User name\r\nPassword\n", "User name", "Password"},
@@ -60,7 +63,7 @@ TEST(LogonLabelsTest, LinesLoseTheirLineEndOfEitherForm) {
         {"one line only", "Name\n", "Name", ""},
         {"an empty file", "", "", ""},
     };
-    for (const Case& c : cases) {
+    for (const TwoTextsCase& c : cases) {
         SCOPED_TRACE(c.name);
         LgLabels labels = readLabels(c.text);
         EXPECT_STREQ(labels.userName, c.userName);
@@ -116,13 +119,7 @@ DefaultsRead readDefaults(const std::string& text) {
 }
 
 TEST(LogonDefaultsTest, KeysValuesCommentsAndBlanks) {
-    struct Case {
-        const char* name;
-        std::string text;
-        const char* userName;
-        const char* password;
-    };
-    const Case cases[] = {
+    const TwoTextsCase cases[] = {
         {"the shipped form", "user = bramo\npassword = bramo\n", "bramo", "bramo"},
         {"blanks around and CR LF", "  user\t=  alice  \r\n\tpassword=s3cret\r\n", "alice", "s3cret"},
         {"comments and blank lines", "# who\n\n   \nuser = bob\n# password = no\n", "bob", "bramo"},
@@ -133,7 +130,7 @@ TEST(LogonDefaultsTest, KeysValuesCommentsAndBlanks) {
         {"no line end at the end", "user = carol", "carol", "bramo"},
         {"an empty file", "", "bramo", "bramo"},
     };
-    for (const Case& c : cases) {
+    for (const TwoTextsCase& c : cases) {
         SCOPED_TRACE(c.name);
         DefaultsRead read = readDefaults(c.text);
         EXPECT_STREQ(read.defaults.userName, c.userName);
