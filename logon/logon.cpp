@@ -289,11 +289,22 @@ void editPassword(Logon& login) {
     takeTypedText(login, login.password, typed);
 }
 
+// The name as a message may show it: a keyboard can return any byte, and a
+// control character must not reach the terminal.
+void reportRefusedUserName(const char* user) {
+    char shown[kLgFieldBytes];
+    size_t length = 0;
+    for (; user[length] != '\0' && length + 1 < sizeof shown; ++length)
+        shown[length] = user[length] >= ' ' && user[length] <= '~' ? user[length] : '?';
+    shown[length] = '\0';
+    std::fprintf(stderr, "logon: \"%s\" is not a user name; nobody is logged in\n", shown);
+}
+
 // True when `user` may log in with `password`. The user name becomes a part
 // of the password file's path, so it is checked before the path is built.
 bool CheckPassword(const char* user, const char* password) {
     if (!isValidUserName(user)) {
-        std::fprintf(stderr, "logon: \"%s\" is not a user name; nobody is logged in\n", user);
+        reportRefusedUserName(user);
         return false;
     }
     char path[kPasswordPathBytes];
