@@ -330,6 +330,25 @@ TEST_F(LogonScreenTest, RefusedLoginsShowTheFailureLineUntilTheNextEdit) {
     }
 }
 
+int occurrences(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+TEST_F(LogonScreenTest, HeldCrossOnOkChecksTheSameFieldsOnce) {
+    // Each check of this malformed file says so once; a held Cross would
+    // otherwise check, and hash, on every frame.
+    m_tree.write("home/bramo/code.pass", "bramo\n");
+    LoginScript script;
+    script.moveTo(LoginScript::kOnOk).line("hold 60 cross").line("wait 4").screenshot("held.png");
+    script.type(Area::PasswordField, "other").pressOk();
+    LoginRun result = run(script.text(), "held-ok");
+    EXPECT_EQ(occurrences(result.log, "home/bramo/code.pass: does not hold"), 2) << result.log;
+    EXPECT_GT(failureLinePixels(shot(result, "held.png")), 10);
+    EXPECT_FALSE(anyoneLoggedIn(result));
+}
+
 TEST_F(LogonScreenTest, EmptyPasswordFileRefusesAnEmptyPassword) {
     // The pre-filled password can be empty; an empty token used to accept it.
     m_tree.write("usr/share/logon/defaults", "user = dave\npassword =\n");
