@@ -5,15 +5,16 @@
 // salted hash. On success it frees what it loaded, hands the user name to the
 // shell with ovBeginSession and ends its thread.
 //
-// A program module: no exports; it imports Pixmora, Kernel and the shell's
-// ovBeginSession by NID, and its start entry creates "user_main".
+// A program module: no exports; it imports Pixmora, Kernel and the shell by
+// NID, and its start entry creates "user_main" (the definition at the end).
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
 #include "defaults.h"
+#include "desktop/pointer.h"
+#include "desktop/username.h"
 #include "kernel/kernel.h"
-#include "platform/console/module.h"
 #include "labels.h"
 #include "orvane/orvane.h"
 #include "password.h"
@@ -21,18 +22,10 @@
 #include "platform/console/ctrl.h"
 #include "platform/console/debugscreen.h"
 #include "platform/console/display.h"
+#include "platform/console/moduledefinition.h"
 #include "platform/console/threads.h"
 
-PIXMORA_EXPORTS(ZV_IMPORT_SLOT, kPixmoraLibrary)
-KERNEL_EXPORTS(ZV_IMPORT_SLOT, kKernelLibrary)
-
 namespace {
-
-// FIXME: until the shell's export header lists ovBeginSession, its slot is
-// declared here.
-inline constexpr char kShellLibrary[] = "Orvane";
-constexpr uint32_t kBeginSessionNid = 0xF3A27193;
-ZV_IMPORT_SLOT(kShellLibrary, kBeginSessionNid, void, ovBeginSession, (const char* userName))
 
 // Files of the installation tree. Images and the font are handed to the
 // Kernel loaders relative to the root (S: the login skin); the texts are
@@ -115,31 +108,6 @@ struct Logon {
 
 Logon g_logon;
 
-// FIXME: the shared rules (pointer movement, user names) move to the shared
-// header of the ground work; these copies go then.
-constexpr int kStickDeadZoneLow = 96;
-constexpr int kStickDeadZoneHigh = 150;
-constexpr int kPointerLastColumn = 478;
-constexpr int kPointerLastRow = 270;
-int16_t movedAxis(int16_t position, uint8_t stick, int last) {
-    if (stick >= kStickDeadZoneLow && stick <= kStickDeadZoneHigh) return position;
-    int moved = position + ((int(stick) - 128) >> 5);
-    return int16_t(moved < 0 ? 0 : moved > last ? last : moved);
-}
-void MovePointer(OvPointer* pointer, const CtrlData& pad) {
-    pointer->x = movedAxis(pointer->x, pad.stickX, kPointerLastColumn);
-    pointer->y = movedAxis(pointer->y, pad.stickY, kPointerLastRow);
-}
-bool isValidUserName(const char* name) {
-    size_t length = std::strlen(name);
-    if (length == 0 || length > 31 || name[0] == '.') return false;
-    for (const char* c = name; *c; ++c) {
-        bool allowed = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') ||
-                       *c == '_' || *c == '-' || *c == '.';
-        if (!allowed) return false;
-    }
-    return true;
-}
 // FIXME: the masked keyboard (pxReadKeyboardSecret) comes with the graphics
 // faults work; until then the password is typed in the plain keyboard.
 int readKeyboardSecret(const char* prompt, char* out, int16_t length, int16_t lines) {
@@ -252,16 +220,16 @@ void blitWhole(PxImage* image, Point at, int blend) {
 }
 
 
-// Inside a field's frame, edges excluded.
+// Inside a field's frame, edges excluded: the shared hit test includes its
+// edges, so it is given the frame without them.
 bool isOverField(const Logon& login, Point frame) {
-    int x = login.pointer->x, y = login.pointer->y;
     int width = login.box ? login.box->width : 0, height = login.box ? login.box->height : 0;
-    return frame.x < x && x < frame.x + width && frame.y < y && y < frame.y + height;
+    return desktop::pointerIn(*login.pointer, frame.x + 1, frame.y + 1, width - 2, height - 2);
 }
 
 bool isOverOk(const Logon& login) {
-    int x = login.pointer->x, y = login.pointer->y;
-    return kOkFirstColumn <= x && x <= kOkLastColumn && kOkFirstRow <= y && y <= kOkLastRow;
+    return desktop::pointerIn(*login.pointer, kOkFirstColumn, kOkFirstRow, kOkLastColumn - kOkFirstColumn,
+                              kOkLastRow - kOkFirstRow);
 }
 
 // The keyboard writes up to 32 characters as 16-bit units into `typed`; a
@@ -303,7 +271,7 @@ void reportRefusedUserName(const char* user) {
 // True when `user` may log in with `password`. The user name becomes a part
 // of the password file's path, so it is checked before the path is built.
 bool CheckPassword(const char* user, const char* password) {
-    if (!isValidUserName(user)) {
+    if (!desktop::isValidUserName(user)) {
         reportRefusedUserName(user);
         return false;
     }
@@ -370,7 +338,7 @@ void printFields(const Logon& login) {
 void runFrame(Logon& login) {
     CtrlData pad{};
     sceCtrlReadBufferPositive(&pad, 1);
-    MovePointer(login.pointer, pad);
+    desktop::movePointer(*login.pointer, pad);
     // Cross counts while it is down, not only when pressed: the keyboard
     // returns once Cross is up, so a held Cross does not reopen it.
     bool crossDown = pad.buttons & kCtrlCross;
@@ -405,18 +373,7 @@ int logonMain(uint32_t, void*) {
     for (;;) runFrame(login);
 }
 
-int start(uint32_t, void*) {
-    int thread = sceKernelCreateThread("user_main", logonMain, kMainThreadPriority, kMainThreadStack, 0, nullptr);
-    return thread < 0 ? thread : sceKernelStartThread(thread, 0, nullptr);
-}
-
-const ZvImport kImports[] = {
-    PIXMORA_EXPORTS(ZV_IMPORT_ENTRY, kPixmoraLibrary) KERNEL_EXPORTS(ZV_IMPORT_ENTRY, kKernelLibrary)
-        ZV_IMPORT_ENTRY(kShellLibrary, kBeginSessionNid, void, ovBeginSession, (const char*))};
-const ZvModuleDescriptor kDescriptor = {
-    kZvModuleDescriptorVersion, "logon", nullptr, 0, kImports, int(sizeof kImports / sizeof kImports[0]), &start,
-};
-
 }  // namespace
 
-ZV_MODULE_EXPORT const ZvModuleDescriptor* zvModuleDescriptor(void) { return &kDescriptor; }
+ZV_MODULE("logon", ZV_EXPORTS(), ZV_IMPORTS(PIXMORA, KERNEL, ORVANE),
+          ZV_MAIN(logonMain, kMainThreadPriority, kMainThreadStack));
