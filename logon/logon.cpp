@@ -39,12 +39,12 @@ constexpr char kLabelsPath[] = "%s/usr/share/logon/config-%s";
 constexpr char kDefaultsPath[] = "%s/usr/share/logon/defaults";
 constexpr char kPasswordFilePath[] = "%s/home/%s/code.pass";
 constexpr int kPathBytes = 1024;
+constexpr int kPasswordPathBytes = 2048;
 // The shared block of the screen-sized background made when the skin's own
 // does not cover the screen (its pixels lie in the block named without the
 // first character).
 constexpr char kFallbackBackgroundBlock[] = "Llogon-background";
 constexpr uint32_t kOpaqueBlack = 0xFF000000;
-constexpr int kPasswordPathBytes = 2048;
 
 // The screen's layout. Text positions are the top-left corners of 8 x 8
 // bitmap text, label positions the baselines of the skin font's text.
