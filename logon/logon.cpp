@@ -108,12 +108,6 @@ struct Logon {
 
 Logon g_logon;
 
-// FIXME: the masked keyboard (pxReadKeyboardSecret) comes with the graphics
-// faults work; until then the password is typed in the plain keyboard.
-int readKeyboardSecret(const char* prompt, char* out, int16_t length, int16_t lines) {
-    return pxReadKeyboardText(prompt, out, length, lines);
-}
-
 // --- Start ---
 
 // A skin file's path, asking the Kernel for the skin's name each time.
@@ -253,7 +247,7 @@ void editUserName(Logon& login) {
 void editPassword(Logon& login) {
     showFrames(login, login.box, login.editedBox);
     char typed[kKeyboardBufferBytes] = {};
-    readKeyboardSecret(login.labels.password, typed, kKeyboardLength, kKeyboardLines);
+    pxReadKeyboardSecret(login.labels.password, typed, kKeyboardLength, kKeyboardLines);
     takeTypedText(login, login.password, typed);
 }
 
