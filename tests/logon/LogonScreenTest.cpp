@@ -387,6 +387,27 @@ TEST_F(LogonScreenTest, LongTextIsCutToTheFieldAndShownInsideItsFrame) {
     EXPECT_TRUE(loggedIn(result, std::string(31, 'n'))) << result.log;
 }
 
+TEST_F(LogonScreenTest, KeyboardShowsOneStarPerPasswordCharacter) {
+    // Two texts typed into the open keyboard give the same picture for the
+    // password and different ones for the user name.
+    LoginScript script;
+    for (Area field : {Area::UserNameField, Area::PasswordField}) {
+        std::string name = field == Area::UserNameField ? "user" : "password";
+        script.answer(field, "").screenshot(name + "-empty.png").line("keyboard cancel").line("wait 8");
+        for (const char* text : {"abc", "xyz"}) {
+            script.answer(field, std::string("keyboard type \"") + text + "\"").screenshot(name + "-" + text + ".png");
+            script.line("keyboard cancel").line("wait 8");
+        }
+    }
+    LoginRun result = run(script.text(), "masked");
+    Point nowhere = {480, 272};
+    EXPECT_GT(differentPixels(shot(result, "user-abc.png"), shot(result, "user-xyz.png"), nowhere), 0);
+    EXPECT_GT(differentPixels(shot(result, "password-abc.png"), shot(result, "password-empty.png"), nowhere), 0)
+        << "the stars show";
+    EXPECT_EQ(differentPixels(shot(result, "password-abc.png"), shot(result, "password-xyz.png"), nowhere), 0)
+        << "nothing of the password shows";
+}
+
 TEST_F(LogonScreenTest, HeldCrossDoesNotReopenTheKeyboardButANewPressDoes) {
     // The keyboard returns only once Cross is up, so a held Cross cannot
     // reopen it; on the console it would open again at once.
