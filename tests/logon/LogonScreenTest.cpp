@@ -1,8 +1,9 @@
-// The login screen module run by zorvel headless on a small installation
-// tree, with a stand-in shell that reports the session it is given: what
-// the first frame shows, where the pointer's hit areas end, the fields typed
-// through the on-screen keyboard, logins that succeed and fail, and the
-// README's login example.
+// The login screen module run through the module harness with the stand-in
+// shell, which records the session it is given: what the first frame shows,
+// where the pointer's hit areas end, the fields typed through the on-screen
+// keyboard, logins that succeed and fail, missing files, and the README's
+// login example. A recording's replay runs the zorvel program itself, which
+// records.
 #include <crypt.h>
 #include <gtest/gtest.h>
 
@@ -13,7 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "harness/ModuleHarness.h"
+#include "harness/ReferenceScreenshot.h"
 #include "platform/BitmapFont8x8.h"
+#include "platform/Display.h"
 #include "support/HeadlessProgram.h"
 #include "support/PngPixels.h"
 #include "support/TemporaryDirectory.h"
@@ -21,20 +25,15 @@
 namespace {
 
 namespace fs = std::filesystem;
+using zv::ExitStatus;
+using zv::Frame;
+using zv::test::HarnessRun;
+using zv::test::ModuleRole;
 using zv::test::PngPixels;
 using zv::test::TemporaryDirectory;
 
 const fs::path kProgram = ZORVEL_PROGRAM;
-const fs::path kModules = ZORVEL_TEST_MODULE_DIR;
 const fs::path kStagedRoot = ZORVEL_STAGED_ROOT;
-
-// What the login screen reads from the tree, besides the modules.
-const char* const kTreeFiles[] = {
-    "skin/logon/default/background.png", "skin/logon/default/box.png",    "skin/logon/default/box_1.png",
-    "skin/logon/default/button_ok.png",  "skin/logon/default/font.ttf",   "skin/cursors/default/arrow.png",
-    "usr/share/logon/config-en",         "usr/share/logon/defaults",      "usr/share/fonts/default.ttf",
-    "home/bramo/code.pass",
-};
 
 // The screen's layout, as the login screen draws it.
 struct Point {
@@ -47,6 +46,19 @@ constexpr Point kUserNameFrame = {128, 100};
 constexpr Point kPasswordFrame = {128, 160};
 constexpr Point kOkButton = {312, 123};
 constexpr uint32_t kBlack = 0xFF000000;
+constexpr uint32_t kStandInDesktopColour = 0xFF705030;  // tests/standins/orvane.cpp
+constexpr int kWidth = 480;
+constexpr int kHeight = 272;
+
+// The display shows no alpha: colours are compared by red, green and blue.
+bool sameColour(uint32_t a, uint32_t b) { return ((a ^ b) & 0x00FFFFFF) == 0; }
+
+// A screenshot file as a frame, to read it like the harness's frames.
+Frame frameOf(const PngPixels& png) {
+    Frame frame;
+    if (png.width == kWidth && png.height == kHeight) frame.pixels = png.pixels;
+    return frame;
+}
 // The failure line lies in these rows under the password field, in a soft red
 // that nothing else there has.
 constexpr int kFailureTop = 180;
@@ -55,13 +67,13 @@ constexpr int kFailureBottom = 200;
 // The text printed in 8 x 8 bitmap cells from (x, y) in `colour`: each cell
 // is read back as the printable character whose glyph sets exactly the
 // pixels of that colour, up to the first cell that holds none.
-std::string bitmapTextAt(const PngPixels& frame, Point at, uint32_t colour = kBlack) {
+std::string bitmapTextAt(const Frame& frame, Point at, uint32_t colour = kBlack) {
     std::string text;
-    for (int x = at.x; x + 8 <= frame.width; x += 8) {
+    for (int x = at.x; x + 8 <= kWidth; x += 8) {
         uint8_t rows[8] = {};
         for (int r = 0; r < 8; ++r)
             for (int c = 0; c < 8; ++c)
-                if (frame.at(x + c, at.y + r) == colour) rows[r] |= uint8_t(0x80 >> c);
+                if (sameColour(frame.at(x + c, at.y + r), colour)) rows[r] |= uint8_t(0x80 >> c);
         if (std::all_of(std::begin(rows), std::end(rows), [](uint8_t row) { return row == 0; })) break;
         char found = '?';
         for (int code = 0x21; code < 0x7F; ++code)
@@ -73,21 +85,21 @@ std::string bitmapTextAt(const PngPixels& frame, Point at, uint32_t colour = kBl
 
 // The arrow's top-left corner is at `at`: every fully opaque pixel of the
 // arrow that lies on the screen shows there, and at least one does.
-bool arrowIsAt(const PngPixels& frame, Point at) {
+bool arrowIsAt(const Frame& frame, Point at) {
     static const PngPixels arrow = zv::test::readPng(kStagedRoot / "skin/cursors/default/arrow.png");
     int seen = 0;
     for (int y = 0; y < arrow.height; ++y)
         for (int x = 0; x < arrow.width; ++x) {
             int column = at.x + x, row = at.y + y;
-            if (arrow.at(x, y) >> 24 != 0xFF || column >= frame.width || row >= frame.height) continue;
-            if (frame.at(column, row) != arrow.at(x, y)) return false;
+            if (arrow.at(x, y) >> 24 != 0xFF || column >= kWidth || row >= kHeight) continue;
+            if (!sameColour(frame.at(column, row), arrow.at(x, y))) return false;
             ++seen;
         }
     return seen > 0;
 }
 
 // Pixels that differ between two frames, outside the arrow at `pointer`.
-int differentPixels(const PngPixels& a, const PngPixels& b, Point pointer, Point from = {0, 0},
+int differentPixels(const Frame& a, const Frame& b, Point pointer, Point from = {0, 0},
                     Point to = {480, 272}) {
     static const PngPixels arrow = zv::test::readPng(kStagedRoot / "skin/cursors/default/arrow.png");
     int count = 0;
@@ -95,15 +107,15 @@ int differentPixels(const PngPixels& a, const PngPixels& b, Point pointer, Point
         for (int x = from.x; x < to.x; ++x) {
             bool underArrow = x >= pointer.x && x < pointer.x + arrow.width && y >= pointer.y &&
                               y < pointer.y + arrow.height;
-            count += !underArrow && a.at(x, y) != b.at(x, y);
+            count += !underArrow && !sameColour(a.at(x, y), b.at(x, y));
         }
     return count;
 }
 
-int failureLinePixels(const PngPixels& frame) {
+int failureLinePixels(const Frame& frame) {
     int count = 0;
     for (int y = kFailureTop; y < kFailureBottom; ++y)
-        for (int x = 0; x < frame.width; ++x) {
+        for (int x = 0; x < kWidth; ++x) {
             uint32_t pixel = frame.at(x, y);
             int red = pixel & 0xFF, green = pixel >> 8 & 0xFF, blue = pixel >> 16 & 0xFF;
             count += red > 160 && green < red - 60 && blue < red - 60;
@@ -111,10 +123,10 @@ int failureLinePixels(const PngPixels& frame) {
     return count;
 }
 
-int pixelsOfColour(const PngPixels& frame, uint32_t colour, int top, int bottom) {
+int pixelsOfColour(const Frame& frame, uint32_t colour, int top, int bottom) {
     int count = 0;
     for (int y = top; y < bottom; ++y)
-        for (int x = 0; x < frame.width; ++x) count += frame.at(x, y) == colour;
+        for (int x = 0; x < kWidth; ++x) count += sameColour(frame.at(x, y), colour);
     return count;
 }
 
@@ -201,60 +213,37 @@ std::string hashOf(const char* password) {
     return hash ? hash : "";
 }
 
-struct LoginRun {
-    fs::path shots;
-    std::string log;  // zorvel's standard output and error, the shell's report included
-    int status = -1;
-};
-
-class LogonScreenTest : public ::testing::Test {
+// The login screen and the stand-in shell on the staged tree.
+class LogonScreenTest : public zv::test::ModuleHarnessTest {
 protected:
     void SetUp() override {
-        m_tree.copy(kStagedRoot / "usr/lib/zorvel/pixmora.so", "usr/lib/zorvel/pixmora.so");
-        m_tree.copy(kStagedRoot / "usr/lib/zorvel/logon.so", "usr/lib/zorvel/logon.so");
-        m_tree.copy(kModules / "fakeshell.so", "usr/lib/zorvel/orvane.so");
-        for (const char* file : kTreeFiles) m_tree.copy(kStagedRoot / file, file);
+        harness.install(ModuleRole::Shell, zv::test::orvaneStandIn());
+        harness.install(ModuleRole::Login, zv::test::builtModule("logon.so"));
     }
 
-    // Runs `script` headless; its screenshots go to the folder `name`, and
-    // so does the last frame ("end.png"). More options may follow.
-    LoginRun run(const std::string& script, const std::string& name, const std::vector<std::string>& options = {}) {
-        fs::path file = m_scratch.write(name + ".script", script);
-        fs::path log = m_scratch.path() / (name + ".log");
-        LoginRun result;
-        result.shots = m_scratch.path() / name;
-        std::vector<std::string> arguments = {"--root",   m_tree.path().string(),  "--script",
-                                              file.string(), "--output",           result.shots.string(),
-                                              "--screenshot", (result.shots / "end.png").string()};
-        arguments.insert(arguments.end(), options.begin(), options.end());
-        result.status = zv::test::runWithoutDisplay(kProgram, arguments, log, log);
-        result.log = zv::test::fileBytes(log);
-        EXPECT_EQ(result.status, 0) << result.log;
+    HarnessRun run(const std::string& script) {
+        HarnessRun result = harness.run(script);
+        EXPECT_EQ(result.status, ExitStatus::Success) << result.err;
         return result;
     }
-
-    PngPixels shot(const LoginRun& run, const std::string& name) {
-        PngPixels frame = zv::test::readPng(run.shots / name);
-        EXPECT_EQ(frame.width, 480) << name << " was not written";
-        return frame;
-    }
-
-    TemporaryDirectory m_tree;
-    TemporaryDirectory m_scratch;
 };
 
-bool loggedIn(const LoginRun& run, const std::string& user) {
-    return run.log.find("shell: session for " + user + "\n") != std::string::npos;
+bool loggedIn(const HarnessRun& run, const std::string& user) {
+    return run.orvaneCalled("ovBeginSession(\"" + user + "\")");
 }
-bool anyoneLoggedIn(const LoginRun& run) { return run.log.find("shell: session for") != std::string::npos; }
+bool anyoneLoggedIn(const HarnessRun& run) {
+    return std::any_of(run.orvaneCalls.begin(), run.orvaneCalls.end(),
+                       [](const std::string& call) { return call.rfind("ovBeginSession(", 0) == 0; });
+}
 
 TEST_F(LogonScreenTest, FirstFrameShowsThePrefilledFieldsLabelsAndPointer) {
-    LoginRun result = run("wait 6\nscreenshot first.png\n", "first");
-    PngPixels first = shot(result, "first.png");
-    ASSERT_EQ(first.width, 480);
+    HarnessRun result = run("wait 6\nscreenshot first.png\n");
+    const Frame& first = result.screenshot("first.png");
     EXPECT_EQ(bitmapTextAt(first, kUserNameText), "bramo");
     EXPECT_EQ(bitmapTextAt(first, kPasswordText), "*****") << "one * per character, never the password";
     EXPECT_TRUE(arrowIsAt(first, kPointerStart));
+    // The whole picture: skin, labels from the labels file, frames, texts.
+    EXPECT_FRAME_MATCHES_REFERENCE(first, "logon/first-frame");
     EXPECT_FALSE(anyoneLoggedIn(result));
 }
 
@@ -271,27 +260,28 @@ TEST_F(LogonScreenTest, StickStepsAndClamps) {
         "screenshot far.png\n"
         "hold 300 stick 0 0           # -4 a sample, to the near edges\n"
         "screenshot near.png\n";
-    LoginRun result = run(script, "stick");
-    EXPECT_TRUE(arrowIsAt(shot(result, "rest.png"), kPointerStart));
-    EXPECT_TRUE(arrowIsAt(shot(result, "steps.png"), {kPointerStart.x + 10, kPointerStart.y - 20}));
-    EXPECT_TRUE(arrowIsAt(shot(result, "far.png"), {478 - 40, 270 - 40})) << "stopped at (478, 270)";
-    EXPECT_TRUE(arrowIsAt(shot(result, "near.png"), {0, 0}));
+    HarnessRun result = run(script);
+    EXPECT_TRUE(arrowIsAt(result.screenshot("rest.png"), kPointerStart));
+    EXPECT_TRUE(arrowIsAt(result.screenshot("steps.png"), {kPointerStart.x + 10, kPointerStart.y - 20}));
+    EXPECT_TRUE(arrowIsAt(result.screenshot("far.png"), {478 - 40, 270 - 40})) << "stopped at (478, 270)";
+    EXPECT_TRUE(arrowIsAt(result.screenshot("near.png"), {0, 0}));
 }
 
 TEST_F(LogonScreenTest, TypedUserAndPasswordLogIn) {
-    m_tree.write("home/alice/code.pass", hashOf("s3cret") + "\n");
+    harness.writeFile("home/alice/code.pass", hashOf("s3cret") + "\n");
     LoginScript script;
     script.type(Area::UserNameField, "alice").type(Area::PasswordField, "s3cret").screenshot("typed.png");
-    script.pressOk().line("wait 30").screenshot("after.png");
-    LoginRun result = run(script.text(), "login");
-    PngPixels typed = shot(result, "typed.png");
+    script.pressOk().line("wait 40").screenshot("after.png").line("wait 1").screenshot("next.png");
+    HarnessRun result = run(script.text());
+    const Frame& typed = result.screenshot("typed.png");
     EXPECT_EQ(bitmapTextAt(typed, kUserNameText), "alice");
     EXPECT_EQ(bitmapTextAt(typed, kPasswordText), "******");
-    EXPECT_TRUE(loggedIn(result, "alice")) << result.log;
-    // The login screen's last act is the black screen before the check: had
-    // its thread gone on, the frames would show its skin again.
-    PngPixels after = shot(result, "after.png");
-    EXPECT_EQ(pixelsOfColour(after, kBlack, 0, 272), 480 * 272) << "the login screen stopped drawing";
+    EXPECT_TRUE(loggedIn(result, "alice")) << result.err;
+    // The stand-in shell's desktop fills the place of the login card on two
+    // frames in a row: had the login thread gone on, one of them would show
+    // its skin again.
+    for (const char* shot : {"after.png", "next.png"})
+        EXPECT_TRUE(sameColour(result.screenshot(shot).at(240, 60), kStandInDesktopColour)) << shot;
 }
 
 TEST_F(LogonScreenTest, RefusedLoginsShowTheFailureLineUntilTheNextEdit) {
@@ -311,21 +301,24 @@ TEST_F(LogonScreenTest, RefusedLoginsShowTheFailureLineUntilTheNextEdit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.passwordFile) m_tree.write(std::string("home/") + c.userName + "/code.pass", c.passwordFile);
+        if (c.passwordFile) harness.writeFile(std::string("home/") + c.userName + "/code.pass", c.passwordFile);
         LoginScript script;
         if (c.userName) script.type(Area::UserNameField, c.userName);
         if (c.password) script.type(Area::PasswordField, c.password);
         script.screenshot("before.png").pressOk().screenshot("refused.png");
         script.type(Area::PasswordField, "again").screenshot("edited.png");
-        LoginRun result = run(script.text(), std::string("refused-") + std::to_string(&c - cases));
-        EXPECT_FALSE(anyoneLoggedIn(result)) << result.log;
-        EXPECT_NE(result.log.find(c.message), std::string::npos) << result.log;
-        EXPECT_EQ(result.log.find("bramo!"), std::string::npos) << "the typed password is never shown";
-        EXPECT_EQ(failureLinePixels(shot(result, "before.png")), 0);
-        PngPixels refused = shot(result, "refused.png");
+        HarnessRun result = run(script.text());
+        EXPECT_FALSE(anyoneLoggedIn(result)) << result.err;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("bramo!"), std::string::npos) << "the typed password is never shown";
+        EXPECT_EQ(failureLinePixels(result.screenshot("before.png")), 0);
+        const Frame& refused = result.screenshot("refused.png");
         EXPECT_GT(failureLinePixels(refused), 50) << "the failure line";
         EXPECT_EQ(bitmapTextAt(refused, kUserNameText), c.userName ? c.userName : "bramo") << "the fields stay";
-        EXPECT_EQ(failureLinePixels(shot(result, "edited.png")), 0)
+        if (&c == cases) {
+            EXPECT_FRAME_MATCHES_REFERENCE(refused, "logon/refused");
+        }
+        EXPECT_EQ(failureLinePixels(result.screenshot("edited.png")), 0)
             << "gone after the next edit";
     }
 }
@@ -339,27 +332,27 @@ int occurrences(const std::string& text, const std::string& part) {
 TEST_F(LogonScreenTest, HeldCrossOnOkChecksTheSameFieldsOnce) {
     // Each check of this malformed file says so once; a held Cross would
     // otherwise check, and hash, on every frame.
-    m_tree.write("home/bramo/code.pass", "bramo\n");
+    harness.writeFile("home/bramo/code.pass", "bramo\n");
     LoginScript script;
     script.moveTo(LoginScript::kOnOk).line("hold 60 cross").line("wait 4").screenshot("held.png");
     script.type(Area::PasswordField, "other").pressOk();
-    LoginRun result = run(script.text(), "held-ok");
-    EXPECT_EQ(occurrences(result.log, "home/bramo/code.pass: does not hold"), 2) << result.log;
-    EXPECT_GT(failureLinePixels(shot(result, "held.png")), 10);
+    HarnessRun result = run(script.text());
+    EXPECT_EQ(occurrences(result.err, "home/bramo/code.pass: does not hold"), 2) << result.err;
+    EXPECT_GT(failureLinePixels(result.screenshot("held.png")), 10);
     EXPECT_FALSE(anyoneLoggedIn(result));
 }
 
 TEST_F(LogonScreenTest, EmptyPasswordFileRefusesAnEmptyPassword) {
     // The pre-filled password can be empty; an empty token used to accept it.
-    m_tree.write("usr/share/logon/defaults", "user = dave\npassword =\n");
-    m_tree.write("home/dave/code.pass", "");
+    harness.writeFile("usr/share/logon/defaults", "user = dave\npassword =\n");
+    harness.writeFile("home/dave/code.pass", "");
     LoginScript script;
     script.screenshot("first.png").pressOk().screenshot("refused.png");
-    LoginRun result = run(script.text(), "empty");
-    EXPECT_EQ(bitmapTextAt(shot(result, "first.png"), kUserNameText), "dave");
-    EXPECT_EQ(bitmapTextAt(shot(result, "first.png"), kPasswordText), "");
-    EXPECT_FALSE(anyoneLoggedIn(result)) << result.log;
-    EXPECT_GT(failureLinePixels(shot(result, "refused.png")), 50);
+    HarnessRun result = run(script.text());
+    EXPECT_EQ(bitmapTextAt(result.screenshot("first.png"), kUserNameText), "dave");
+    EXPECT_EQ(bitmapTextAt(result.screenshot("first.png"), kPasswordText), "");
+    EXPECT_FALSE(anyoneLoggedIn(result)) << result.err;
+    EXPECT_GT(failureLinePixels(result.screenshot("refused.png")), 50);
 }
 
 TEST_F(LogonScreenTest, CancelledOrEmptyKeyboardKeepsTheField) {
@@ -367,10 +360,10 @@ TEST_F(LogonScreenTest, CancelledOrEmptyKeyboardKeepsTheField) {
     script.type(Area::UserNameField, "alice").answer(Area::UserNameField, "keyboard cancel").screenshot("cancel.png");
     script.type(Area::UserNameField, "").screenshot("empty.png");
     script.type(Area::PasswordField, "abc").answer(Area::PasswordField, "keyboard cancel").screenshot("password.png");
-    LoginRun result = run(script.text(), "cancel");
-    EXPECT_EQ(bitmapTextAt(shot(result, "cancel.png"), kUserNameText), "alice");
-    EXPECT_EQ(bitmapTextAt(shot(result, "empty.png"), kUserNameText), "alice");
-    EXPECT_EQ(bitmapTextAt(shot(result, "password.png"), kPasswordText), "***");
+    HarnessRun result = run(script.text());
+    EXPECT_EQ(bitmapTextAt(result.screenshot("cancel.png"), kUserNameText), "alice");
+    EXPECT_EQ(bitmapTextAt(result.screenshot("empty.png"), kUserNameText), "alice");
+    EXPECT_EQ(bitmapTextAt(result.screenshot("password.png"), kPasswordText), "***");
 }
 
 TEST_F(LogonScreenTest, LongTextIsCutToTheFieldAndShownInsideItsFrame) {
@@ -378,13 +371,13 @@ TEST_F(LogonScreenTest, LongTextIsCutToTheFieldAndShownInsideItsFrame) {
     LoginScript script;
     script.type(Area::UserNameField, longName).type(Area::PasswordField, std::string(40, 'p')).screenshot("long.png");
     // The 31 characters the field keeps are what logs in; the frame shows 21.
-    m_tree.write("home/" + std::string(31, 'n') + "/code.pass", hashOf(std::string(31, 'p').c_str()) + "\n");
+    harness.writeFile("home/" + std::string(31, 'n') + "/code.pass", hashOf(std::string(31, 'p').c_str()) + "\n");
     script.pressOk().line("wait 30");
-    LoginRun result = run(script.text(), "long");
-    PngPixels frame = shot(result, "long.png");
+    HarnessRun result = run(script.text());
+    const Frame& frame = result.screenshot("long.png");
     EXPECT_EQ(bitmapTextAt(frame, kUserNameText), std::string(21, 'n'));
     EXPECT_EQ(bitmapTextAt(frame, kPasswordText), std::string(21, '*'));
-    EXPECT_TRUE(loggedIn(result, std::string(31, 'n'))) << result.log;
+    EXPECT_TRUE(loggedIn(result, std::string(31, 'n'))) << result.err;
 }
 
 TEST_F(LogonScreenTest, KeyboardShowsOneStarPerPasswordCharacter) {
@@ -399,12 +392,12 @@ TEST_F(LogonScreenTest, KeyboardShowsOneStarPerPasswordCharacter) {
             script.line("keyboard cancel").line("wait 8");
         }
     }
-    LoginRun result = run(script.text(), "masked");
+    HarnessRun result = run(script.text());
     Point nowhere = {480, 272};
-    EXPECT_GT(differentPixels(shot(result, "user-abc.png"), shot(result, "user-xyz.png"), nowhere), 0);
-    EXPECT_GT(differentPixels(shot(result, "password-abc.png"), shot(result, "password-empty.png"), nowhere), 0)
+    EXPECT_GT(differentPixels(result.screenshot("user-abc.png"), result.screenshot("user-xyz.png"), nowhere), 0);
+    EXPECT_GT(differentPixels(result.screenshot("password-abc.png"), result.screenshot("password-empty.png"), nowhere), 0)
         << "the stars show";
-    EXPECT_EQ(differentPixels(shot(result, "password-abc.png"), shot(result, "password-xyz.png"), nowhere), 0)
+    EXPECT_EQ(differentPixels(result.screenshot("password-abc.png"), result.screenshot("password-xyz.png"), nowhere), 0)
         << "nothing of the password shows";
 }
 
@@ -415,30 +408,39 @@ TEST_F(LogonScreenTest, HeldCrossDoesNotReopenTheKeyboardButANewPressDoes) {
     script.moveTo(LoginScript::kInUserNameField).line("keyboard accept \"alice\"").line("hold 60 cross");
     script.line("wait 30").screenshot("released.png").line("wait 30").screenshot("later.png");
     script.line("keyboard accept \"bob\"").line("hold 2 cross").line("wait 8").screenshot("again.png");
-    LoginRun result = run(script.text(), "held");
-    PngPixels released = shot(result, "released.png"), later = shot(result, "later.png");
+    HarnessRun result = run(script.text());
+    const Frame& released = result.screenshot("released.png");
+    const Frame& later = result.screenshot("later.png");
     EXPECT_EQ(bitmapTextAt(released, kUserNameText), "alice");
     EXPECT_EQ(differentPixels(released, later, LoginScript::kInUserNameField), 0) << "no keyboard opened again";
-    EXPECT_EQ(bitmapTextAt(shot(result, "again.png"), kUserNameText), "bob");
+    EXPECT_EQ(bitmapTextAt(result.screenshot("again.png"), kUserNameText), "bob");
 }
 
 TEST_F(LogonScreenTest, RecordedLoginReplaysToTheSameFrames) {
-    m_tree.write("home/alice/code.pass", hashOf("s3cret") + "\n");
+    harness.writeFile("home/alice/code.pass", hashOf("s3cret") + "\n");
     LoginScript script;
     script.type(Area::UserNameField, "alice").type(Area::PasswordField, "wrong").pressOk().line("wait 10");
-    fs::path recording = m_scratch.path() / "login.script";
-    LoginRun live = run(script.text(), "live", {"--record", recording.string()});
+    // zorvel records; the harness's tree has the login screen and the
+    // stand-in shell installed.
+    TemporaryDirectory scratch;
+    fs::path scriptFile = scratch.write("live.script", script.text());
+    fs::path recording = scratch.path() / "login.script", liveEnd = scratch.path() / "live.png";
+    fs::path log = scratch.path() / "live.log";
+    int status = zv::test::runWithoutDisplay(kProgram,
+                                             {"--root", harness.root().string(), "--script", scriptFile.string(),
+                                              "--record", recording.string(), "--screenshot", liveEnd.string()},
+                                             log, log);
+    ASSERT_EQ(status, 0) << zv::test::fileBytes(log);
     std::string recorded = zv::test::fileBytes(recording);
-    ASSERT_FALSE(recorded.empty()) << live.log;
-    LoginRun replay = run(recorded, "replay");
-    std::string liveEnd = zv::test::fileBytes(live.shots / "end.png");
-    ASSERT_FALSE(liveEnd.empty());
-    EXPECT_EQ(zv::test::fileBytes(replay.shots / "end.png"), liveEnd) << "the replay ends on the same frame";
-    PngPixels end = shot(replay, "end.png");
-    EXPECT_EQ(bitmapTextAt(end, kUserNameText), "alice");
-    EXPECT_EQ(bitmapTextAt(end, kPasswordText), "*****");
-    EXPECT_GT(failureLinePixels(end), 10);
-    EXPECT_FALSE(anyoneLoggedIn(live) || anyoneLoggedIn(replay));
+    ASSERT_FALSE(recorded.empty()) << zv::test::fileBytes(log);
+    EXPECT_EQ(recorded.find("s3cret"), std::string::npos);
+    HarnessRun replay = run(recorded);
+    EXPECT_EQ(differentPixels(replay.lastFrame, frameOf(zv::test::readPng(liveEnd)), {kWidth, kHeight}), 0)
+        << "the replay ends on the same frame";
+    EXPECT_EQ(bitmapTextAt(replay.lastFrame, kUserNameText), "alice");
+    EXPECT_EQ(bitmapTextAt(replay.lastFrame, kPasswordText), "*****");
+    EXPECT_GT(failureLinePixels(replay.lastFrame), 10);
+    EXPECT_FALSE(anyoneLoggedIn(replay));
 }
 
 TEST_F(LogonScreenTest, MissingSkinFilesLabelsAndFontsNeverCrash) {
@@ -456,15 +458,18 @@ TEST_F(LogonScreenTest, MissingSkinFilesLabelsAndFontsNeverCrash) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SetUp();  // a fresh tree for each case
-        for (const char* file : c.removed) fs::remove(m_tree.path() / file);
+        zv::test::ModuleHarness fresh;  // a tree of its own for each case
+        fresh.install(ModuleRole::Shell, zv::test::orvaneStandIn());
+        fresh.install(ModuleRole::Login, zv::test::builtModule("logon.so"));
+        for (const char* file : c.removed) fresh.removeFile(file);
         LoginScript script;
         script.screenshot("first.png").pressOk().line("wait 30");
-        LoginRun result = run(script.text(), std::string("missing-") + std::to_string(&c - cases));
-        for (const char* file : c.removed) EXPECT_NE(result.log.find(file), std::string::npos) << file << " named";
-        EXPECT_EQ(loggedIn(result, "bramo"), c.loginWorks) << result.log;
+        HarnessRun result = fresh.run(script.text());
+        ASSERT_EQ(result.status, ExitStatus::Success) << result.err;
+        for (const char* file : c.removed) EXPECT_NE(result.err.find(file), std::string::npos) << file << " named";
+        EXPECT_EQ(loggedIn(result, "bramo"), c.loginWorks) << result.err;
         if (!c.loginWorks) {
-            PngPixels end = shot(result, "end.png");
+            const Frame& end = result.lastFrame;
             EXPECT_EQ(bitmapTextAt(end, kUserNameText), "bramo");
             EXPECT_GT(failureLinePixels(end), 10) << "in bitmap text";
         }
@@ -472,9 +477,10 @@ TEST_F(LogonScreenTest, MissingSkinFilesLabelsAndFontsNeverCrash) {
 }
 
 TEST_F(LogonScreenTest, WithoutItsBackgroundTheFormShowsOnBlack) {
-    fs::remove(m_tree.path() / "skin/logon/default/background.png");
-    LoginRun result = run("wait 6\nscreenshot first.png\nhold 20 stick 255 128\nscreenshot moved.png\n", "black");
-    PngPixels first = shot(result, "first.png"), moved = shot(result, "moved.png");
+    harness.removeFile("skin/logon/default/background.png");
+    HarnessRun result = run("wait 6\nscreenshot first.png\nhold 20 stick 255 128\nscreenshot moved.png\n");
+    const Frame& first = result.screenshot("first.png");
+    const Frame& moved = result.screenshot("moved.png");
     EXPECT_EQ(bitmapTextAt(first, kUserNameText), "bramo");
     EXPECT_EQ(bitmapTextAt(first, kPasswordText), "*****");
     EXPECT_GT(pixelsOfColour(first, 0xFFFFFFFF, 80, 96), 10) << "the user-name label in white";
@@ -494,8 +500,8 @@ std::string readmeLoginExample() {
 TEST_F(LogonScreenTest, ReadmeLoginExampleLogsBramoIn) {
     std::string example = readmeLoginExample();
     ASSERT_FALSE(example.empty()) << "the README's login example is gone";
-    LoginRun result = run(example, "readme");
-    EXPECT_TRUE(loggedIn(result, "bramo")) << result.log;
+    HarnessRun result = run(example);
+    EXPECT_TRUE(loggedIn(result, "bramo")) << result.err;
 }
 
 TEST_F(LogonScreenTest, HitAreasEndWhereTheirComparisonsSay) {
@@ -517,7 +523,7 @@ TEST_F(LogonScreenTest, HitAreasEndWhereTheirComparisonsSay) {
     // Over a field, Cross opens the keyboard (cancelled at once); elsewhere it
     // does nothing, and OK shows its lit button without Cross. The password
     // file is gone, so a press on OK could never log anyone in.
-    std::filesystem::remove(m_tree.path() / "home/bramo/code.pass");
+    harness.removeFile("home/bramo/code.pass");
     std::string script = "wait 6\n";
     Point at = kPointerStart;
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -529,18 +535,18 @@ TEST_F(LogonScreenTest, HitAreasEndWhereTheirComparisonsSay) {
         script += "hold 4 cross\nscreenshot held" + n + ".png\n";
         script += c.area == Area::None ? "wait 2\n" : "keyboard cancel\nwait 8\n";
     }
-    LoginRun result = run(script, "edges");
-    PngPixels background = zv::test::readPng(kStagedRoot / "skin/logon/default/background.png");
+    HarnessRun result = run(script);
+    Frame background = frameOf(zv::test::readPng(kStagedRoot / "skin/logon/default/background.png"));
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         std::string n = std::to_string(i);
         SCOPED_TRACE("pointer at " + std::to_string(c.pointer.x) + ", " + std::to_string(c.pointer.y));
-        PngPixels atFrame = shot(result, "at" + n + ".png");
+        const Frame& atFrame = result.screenshot("at" + n + ".png");
         ASSERT_TRUE(arrowIsAt(atFrame, c.pointer));
         int litPixels = differentPixels(atFrame, background, c.pointer, kOkButton, {kOkButton.x + 33, kOkButton.y + 26});
         EXPECT_EQ(litPixels > 0, c.area == Area::OkButton) << "the lit OK button";
         if (c.area == Area::OkButton) continue;
-        int keyboardPixels = differentPixels(shot(result, "held" + n + ".png"), atFrame, c.pointer);
+        int keyboardPixels = differentPixels(result.screenshot("held" + n + ".png"), atFrame, c.pointer);
         EXPECT_EQ(keyboardPixels > 20000, c.area != Area::None) << keyboardPixels << " pixels changed under Cross";
     }
     EXPECT_FALSE(anyoneLoggedIn(result));
