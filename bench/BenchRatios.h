@@ -36,18 +36,20 @@ private:
     std::map<std::string, double> m_realTime;
 };
 
-// The reference of the drawing benchmarks: one 480 x 272 frame of 32-bit
-// pixels copied with memcpy.
-inline void memcpyFrame(benchmark::State& state) {
-    constexpr size_t kFramePixels = 480 * 272;
-    std::vector<uint32_t> source(kFramePixels, 0x12345678), target(kFramePixels);
+// The reference of the drawing benchmarks: `pixels` 32-bit pixels copied
+// with memcpy.
+inline void memcpyPixels(benchmark::State& state, size_t pixels) {
+    std::vector<uint32_t> source(pixels, 0x12345678), target(pixels);
     for (auto _ : state) {
-        std::memcpy(target.data(), source.data(), kFramePixels * 4);
+        std::memcpy(target.data(), source.data(), pixels * 4);
         benchmark::DoNotOptimize(target.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFramePixels) * 4);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(pixels) * 4);
 }
+
+// One 480 x 272 frame copied with memcpy.
+inline void memcpyFrame(benchmark::State& state) { memcpyPixels(state, 480 * 272); }
 
 inline int runWithRatios(int argc, char** argv, const std::vector<std::pair<std::string, std::string>>& pairs) {
     benchmark::Initialize(&argc, argv);
