@@ -349,22 +349,30 @@ TEST_F(SoftwareGeTest, DrawingNeverLeavesVideoMemory) {
 }
 
 TEST_F(SoftwareGeTest, ListCostAdvancesTheClockAtSync) {
-    std::vector<uint32_t> texture(512 * 512, 0xFF102030);
-    uint64_t before = 0, after = 0;
-    zv::test::runScheduled([&] {
-        before = zv::Scheduler::instance().now();
-        geListStart(m_list);
-        geSetDrawTarget(kDrawOffset, 512);
-        geSetRegion(0, 0, 479, 271);
-        geSwitch(GeCommand::Texturing, true);
-        geSetTextureFunction(kGeTextureReplace, true);
-        geSetTexture32(texture.data(), 512, 512, 512, false);
-        sprite(0, 0, 480, 272, 0, 0, 480, 272);
-        geListFinish();
-        geWaitDrawing();
-        after = zv::Scheduler::instance().now();
-    });
-    EXPECT_EQ(after - before, 1u + (480u * 272 + 255) / 256);
+    // Every pixel of a sprite counts, also where a blend skips its texel:
+    // the cost is the same whatever the texels' alpha.
+    struct Case {
+        uint32_t texel;
+        bool blend;
+        const char* what;
+    };
+    for (Case c : {Case{0xFF102030, false, "copied"}, Case{0xFF102030, true, "opaque, blended"},
+                   Case{0x00102030, true, "clear, blended"}, Case{0x80102030, true, "half, blended"}}) {
+        std::vector<uint32_t> texture(512 * 512, c.texel);
+        uint64_t before = 0, after = 0;
+        zv::test::runScheduled([&] {
+            before = zv::Scheduler::instance().now();
+            zv::test::startTexturedList(m_list, kDrawOffset);
+            geSwitch(GeCommand::Blending, c.blend);
+            geSetBlendFunction(kGeBlendAdd, kGeFactorSourceAlpha, kGeFactorOneMinusSourceAlpha, 0, 0);
+            geSetTexture32(texture.data(), 512, 512, 512, false);
+            sprite(0, 0, 480, 272, 0, 0, 480, 272);
+            geListFinish();
+            geWaitDrawing();
+            after = zv::Scheduler::instance().now();
+        });
+        EXPECT_EQ(after - before, 1u + (480u * 272 + 255) / 256) << c.what;
+    }
 }
 
 }  // namespace
