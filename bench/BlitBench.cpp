@@ -3,8 +3,8 @@
 // the blend; and a picture like the system's art) and a typical frame of
 // small blits (clock, window, pointer, menu, menu list), each blit with its
 // list, its GE run and its wait; and one pointer-sized blit beside memcpy of
-// its own 4 KiB. The full-screen blends run once more in each version of the
-// row blend the CPU has, to show what each wider one gains.
+// its own 4 KiB. The blended ones run once more in each version of the row
+// blend the CPU has, to show what each wider one gains.
 #include <cstring>
 #include <memory>
 #include <random>
@@ -65,11 +65,11 @@ BENCHMARK(BM_BlitFullScreenBlended)->UseRealTime();
 void BM_BlitFullScreenBlendedPicture(benchmark::State& state) { fullScreenBlit(state, Alpha::Picture, 1); }
 BENCHMARK(BM_BlitFullScreenBlendedPicture)->UseRealTime();
 
-// A full-screen blend with the GE's row blend forced to `level`.
-void fullScreenBlendAt(benchmark::State& state, Alpha alpha, zv::SimdLevel level) {
+// A benchmark run with the GE's row blend forced to `level`.
+void atSimdLevel(benchmark::State& state, void (*benchmark)(benchmark::State&), zv::SimdLevel level) {
     zv::SimdLevel chosen = zv::rowBlendLevel();
     zv::useRowBlendLevel(level);
-    fullScreenBlit(state, alpha, 1);
+    benchmark(state);
     zv::useRowBlendLevel(chosen);
 }
 
@@ -137,13 +137,19 @@ int main(int argc, char** argv) {
         {"BM_BlitFullScreenOpaque/real_time", frame},
         {"BM_BlitPointer/real_time", "BM_MemcpyPointer/real_time"},
     };
+    const std::pair<const char*, void (*)(benchmark::State&)> blends[] = {
+        {"BM_BlitFullScreenBlendedPicture", BM_BlitFullScreenBlendedPicture},
+        {"BM_BlitFullScreenBlended", BM_BlitFullScreenBlended},
+        {"BM_BlitTypicalFrame", BM_BlitTypicalFrame},
+        {"BM_BlitPointer", BM_BlitPointer},
+    };
     for (zv::SimdLevel level : zv::kSimdLevels) {
         if (!zv::simdLevelSupported(level)) continue;
-        for (auto [name, alpha] : {std::pair{"BM_BlitFullScreenBlendedPicture/", Alpha::Picture},
-                                   std::pair{"BM_BlitFullScreenBlended/", Alpha::Random}}) {
-            std::string benchmark = name + std::string(zv::simdLevelName(level));
-            benchmark::RegisterBenchmark(benchmark.c_str(), fullScreenBlendAt, alpha, level)->UseRealTime();
-            ratios.push_back({benchmark + "/real_time", frame});
+        for (auto [name, run] : blends) {
+            std::string benchmark = std::string(name) + "/" + zv::simdLevelName(level);
+            benchmark::RegisterBenchmark(benchmark.c_str(), atSimdLevel, run, level)->UseRealTime();
+            bool pointer = run == BM_BlitPointer;
+            ratios.push_back({benchmark + "/real_time", pointer ? "BM_MemcpyPointer/real_time" : frame});
         }
     }
     return zv::bench::runWithRatios(argc, argv, ratios);
