@@ -5,10 +5,9 @@
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #define ZV_GE_X86 1
-// Each wider version is compiled for its instruction set on its own and only
-// called when the CPU has it.
+// The AVX2 version is compiled for AVX2 on its own and only called when the
+// CPU has it.
 #define ZV_TARGET_AVX2 __attribute__((target("avx2")))
-#define ZV_TARGET_AVX512 __attribute__((target("avx512f,avx512bw")))
 #endif
 
 namespace zv {
@@ -109,8 +108,8 @@ void blendRowsSse2(const BlendRows& r) {
         blendRowSse2(destination, source, r.count);
 }
 
-// The wider versions interleave source and destination bytes and let one
-// multiply-add per channel pair do s x a + d x (255 - a). It takes unsigned
+// AVX2 interleaves source and destination bytes and lets one multiply-add
+// per channel pair do s x a + d x (255 - a). It takes unsigned
 // weights (a, 255 - a) and signed values, so the channels go in less 128:
 // the sum is s x a + d x (255 - a) - 128 x 255, which lies in -32640..32385
 // (never saturating), and adding 128 x 255 + 128 gives t as above, 16 bits
@@ -124,13 +123,7 @@ constexpr int16_t kSecondOfPairInverted = int16_t(0xFF00);  // (a, a) becomes (a
 constexpr int16_t kSumToT = int16_t(128 * 255 + 128);
 constexpr int16_t kBy257 = 257;
 
-// The wider blends' constants, made once per row. The empty asm statement
-// makes their values opaque to the compiler, which would otherwise build them
-// anew inside the branch that blends, on every vector.
-#define ZV_KEEP_IN_REGISTERS(k)                                                                              \
-    asm("" : "+v"(k.signFlip), "+v"(k.invertSecond), "+v"(k.pairsLow), "+v"(k.pairsHigh), "+v"(k.sumToT), \
-        "+v"(k.by257))
-
+// The blend's constants, made once per call.
 struct BlendConstantsAvx2 {
     __m256i signFlip, invertSecond, pairsLow, pairsHigh, sumToT, by257;
 };
@@ -146,7 +139,10 @@ ZV_TARGET_AVX2 inline BlendConstantsAvx2 blendConstantsAvx2() {
         _mm256_set1_epi16(kSumToT),
         _mm256_set1_epi16(kBy257),
     };
-    ZV_KEEP_IN_REGISTERS(k);
+    // Opaque to the compiler, which would otherwise build them anew inside
+    // the branch that blends, on every vector.
+    asm("" : "+v"(k.signFlip), "+v"(k.invertSecond), "+v"(k.pairsLow), "+v"(k.pairsHigh), "+v"(k.sumToT),
+        "+v"(k.by257));
     return k;
 }
 
@@ -190,65 +186,6 @@ ZV_TARGET_AVX2 void blendRowsAvx2(const BlendRows& r) {
         blendRowAvx2(destination, source, r.count, k);
 }
 
-// blendEightAvx2's steps, sixteen pixels at a time.
-struct BlendConstantsAvx512 {
-    __m512i signFlip, invertSecond, pairsLow, pairsHigh, sumToT, by257;
-};
-
-ZV_TARGET_AVX512 inline BlendConstantsAvx512 blendConstantsAvx512() {
-    BlendConstantsAvx512 k{
-        _mm512_set1_epi8(char(0x80)),
-        _mm512_set1_epi16(kSecondOfPairInverted),
-        _mm512_setr4_epi32(kAlphaPairsLow[0], kAlphaPairsLow[1], kAlphaPairsLow[2], kAlphaPairsLow[3]),
-        _mm512_setr4_epi32(kAlphaPairsHigh[0], kAlphaPairsHigh[1], kAlphaPairsHigh[2], kAlphaPairsHigh[3]),
-        _mm512_set1_epi16(kSumToT),
-        _mm512_set1_epi16(kBy257),
-    };
-    ZV_KEEP_IN_REGISTERS(k);
-    return k;
-}
-
-ZV_TARGET_AVX512 inline __m512i blendSixteenAvx512(__m512i s, __m512i d, const BlendConstantsAvx512& k) {
-    __m512i sourceSigned = _mm512_xor_si512(s, k.signFlip), destinationSigned = _mm512_xor_si512(d, k.signFlip);
-    __m512i weightsLow = _mm512_xor_si512(_mm512_shuffle_epi8(s, k.pairsLow), k.invertSecond);
-    __m512i weightsHigh = _mm512_xor_si512(_mm512_shuffle_epi8(s, k.pairsHigh), k.invertSecond);
-    __m512i low = _mm512_maddubs_epi16(weightsLow, _mm512_unpacklo_epi8(sourceSigned, destinationSigned));
-    __m512i high = _mm512_maddubs_epi16(weightsHigh, _mm512_unpackhi_epi8(sourceSigned, destinationSigned));
-    low = _mm512_mulhi_epu16(_mm512_add_epi16(low, k.sumToT), k.by257);
-    high = _mm512_mulhi_epu16(_mm512_add_epi16(high, k.sumToT), k.by257);
-    return _mm512_packus_epi16(low, high);
-}
-
-// Sixteen texels, of which the lanes in `valid` exist: the others are
-// neither read nor written, which also serves a row's last, shorter vector.
-ZV_TARGET_AVX512 inline void blendSixteen(uint32_t* destination, const uint32_t* source, __mmask16 valid,
-                                          const BlendConstantsAvx512& k) {
-    const __m512i alphaOne = _mm512_set1_epi32(int(kAlphaOne));
-    const __m512i partialAlphaBits = _mm512_set1_epi32(int(kPartialAlphaBits));
-    __m512i s = _mm512_maskz_loadu_epi32(valid, source);
-    if (_mm512_mask_test_epi32_mask(valid, _mm512_add_epi32(s, alphaOne), partialAlphaBits)) {
-        __m512i d = _mm512_maskz_loadu_epi32(valid, destination);
-        _mm512_mask_storeu_epi32(destination, valid, blendSixteenAvx512(s, d, k));
-        return;
-    }
-    __mmask16 opaque = _mm512_mask_cmpge_epu32_mask(valid, s, _mm512_set1_epi32(int(kOpaqueTexel)));
-    if (opaque) _mm512_mask_storeu_epi32(destination, opaque, s);
-}
-
-ZV_TARGET_AVX512 void blendRowsAvx512(const BlendRows& r) {
-    constexpr size_t kLanes = 16;
-    constexpr __mmask16 kAllLanes = 0xFFFF;
-    const BlendConstantsAvx512 k = blendConstantsAvx512();
-    const size_t whole = r.count / kLanes * kLanes;
-    const __mmask16 lastLanes = __mmask16((1u << (r.count - whole)) - 1);
-    uint32_t* destination = r.destination;
-    const uint32_t* source = r.source;
-    for (size_t row = 0; row < r.rows; ++row, destination += r.destinationStride, source += r.sourceStride) {
-        for (size_t i = 0; i < whole; i += kLanes) blendSixteen(destination + i, source + i, kAllLanes, k);
-        if (lastLanes) blendSixteen(destination + whole, source + whole, lastLanes, k);
-    }
-}
-
 #endif  // ZV_GE_X86
 
 using BlendFunction = void (*)(const BlendRows&);
@@ -257,7 +194,6 @@ BlendFunction blendFunctionFor(SimdLevel level) {
     assert(simdLevelSupported(level));
     switch (level) {
 #if defined(ZV_GE_X86)
-    case SimdLevel::Avx512: return blendRowsAvx512;
     case SimdLevel::Avx2: return blendRowsAvx2;
     case SimdLevel::Sse2: return blendRowsSse2;
 #endif
@@ -281,7 +217,6 @@ const char* simdLevelName(SimdLevel level) {
     case SimdLevel::Scalar: return "scalar";
     case SimdLevel::Sse2: return "sse2";
     case SimdLevel::Avx2: return "avx2";
-    case SimdLevel::Avx512: return "avx512";
     }
     return "?";
 }
@@ -289,7 +224,6 @@ const char* simdLevelName(SimdLevel level) {
 SimdLevel widestSimdLevel() {
 #if defined(ZV_GE_X86)
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) return SimdLevel::Avx512;
     if (__builtin_cpu_supports("avx2")) return SimdLevel::Avx2;
     return SimdLevel::Sse2;  // every x86-64 CPU has it
 #else

@@ -17,9 +17,11 @@ inline uint8_t blendChannel(uint32_t source, uint32_t destination, uint32_t alph
 }
 
 // The vector instruction sets the blend has a version for, narrowest first.
-// Avx512 needs AVX-512F and AVX-512BW.
-enum class SimdLevel { Scalar, Sse2, Avx2, Avx512 };
-constexpr SimdLevel kSimdLevels[] = {SimdLevel::Scalar, SimdLevel::Sse2, SimdLevel::Avx2, SimdLevel::Avx512};
+// There is no AVX-512 version: on the CPUs measured its 512-bit operations
+// run as two 256-bit halves, so it blends no faster than AVX2, and its
+// coarser vectors skip fewer opaque and clear texels (see the README).
+enum class SimdLevel { Scalar, Sse2, Avx2 };
+constexpr SimdLevel kSimdLevels[] = {SimdLevel::Scalar, SimdLevel::Sse2, SimdLevel::Avx2};
 const char* simdLevelName(SimdLevel level);
 
 // Whether this build and CPU can run the version for `level`.
