@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-
 namespace zv {
 
 namespace {
@@ -193,7 +192,8 @@ bool copySwizzledBand(const GeState& state, int64_t u, int64_t v, int count, int
         if (run == kSwizzleGroupTexels && rows == kSwizzleBlockRows)
             // A whole block, the common case: a fixed count the compiler unrolls.
             for (int r = 0; r < kSwizzleBlockRows; ++r)
-                std::memcpy(to + size_t(r) * outStride, group + size_t(r) * kSwizzleGroupTexels, kSwizzleGroupTexels * 4);
+                std::memcpy(to + size_t(r) * outStride, group + size_t(r) * kSwizzleGroupTexels,
+                            kSwizzleGroupTexels * 4);
         else if (run == kSwizzleGroupTexels)
             for (int r = 0; r < rows; ++r, group += kSwizzleGroupTexels, to += outStride)
                 std::memcpy(to, group, kSwizzleGroupTexels * 4);
@@ -378,7 +378,8 @@ void drawSwizzledBands(SpanKind kind, const GeState& state, const SpanSetup& fir
     const bool copying = kind == SpanKind::OneToOneCopy;
     const int height = 1 << state.textureHeightLog2;
     // Gathered rows lie close together, whole cache lines apart.
-    const size_t bandStride = (size_t(first.count) + kTexelsPerCacheLine - 1) / kTexelsPerCacheLine * kTexelsPerCacheLine;
+    const size_t bandStride =
+        (size_t(first.count) + kTexelsPerCacheLine - 1) / kTexelsPerCacheLine * kTexelsPerCacheLine;
     SpanSetup span = first;
     for (int row = 0; row < rows.rows;) {
         span.v = first.v + int64_t(row) * rows.vStep;
@@ -390,7 +391,8 @@ void drawSwizzledBands(SpanKind kind, const GeState& state, const SpanSetup& fir
         if (!copySwizzledBand(state, span.uStart >> 16, span.v >> 16, span.count, band, extent, out, outStride))
             drawRowByRow(kind, state, span, SpanRows{band, rows.targetStride, rows.depthStride, rows.vStep}, extent);
         else if (!copying)
-            blendSourceAlpha({span.target, rows.targetStride, g_bandTexels, bandStride, size_t(span.count), size_t(band)});
+            blendSourceAlpha(
+                {span.target, rows.targetStride, g_bandTexels, bandStride, size_t(span.count), size_t(band)});
         row += band;
         span.target += size_t(band) * rows.targetStride;
         if (span.depth) span.depth += size_t(band) * rows.depthStride;

@@ -14,16 +14,10 @@ namespace zv {
 
 namespace {
 
-// The alpha byte of a texel; texels at or above kOpaqueTexel are opaque,
-// texels below kFirstVisibleTexel clear.
-constexpr uint32_t kAlphaBits = 0xFF000000;
+// Texels at or above kOpaqueTexel are opaque, texels below
+// kFirstVisibleTexel clear.
 constexpr uint32_t kOpaqueTexel = 0xFF000000;
 constexpr uint32_t kFirstVisibleTexel = 0x01000000;
-// One added to a texel's alpha turns 255 into 0 and 0 into 1, and any other
-// alpha into 2..255: a vector holds a partly transparent texel exactly when
-// one of the sums has a bit of kPartialAlphaBits.
-constexpr uint32_t kAlphaOne = 0x01000000;
-constexpr uint32_t kPartialAlphaBits = 0xFE000000;
 
 uint32_t blendPixel(uint32_t source, uint32_t destination) {
     uint32_t alpha = source >> 24, out = 0;
@@ -57,6 +51,13 @@ void blendRowsScalar(const BlendRows& r) {
 
 #if defined(ZV_GE_X86)
 
+// The alpha byte of a texel. One added to it turns 255 into 0 and 0 into 1,
+// and any other alpha into 2..255: a vector holds a partly transparent texel
+// exactly when one of the sums has a bit of kPartialAlphaBits.
+constexpr uint32_t kAlphaBits = 0xFF000000;
+constexpr uint32_t kAlphaOne = 0x01000000;
+constexpr uint32_t kPartialAlphaBits = 0xFE000000;
+
 // SSE2 keeps each channel in a 16-bit lane: red and blue in the even lanes
 // (the pixel masked), green and alpha in the odd ones (the pixel shifted
 // right by 8), so each pixel's alpha is at hand for both halves. A lane's
@@ -71,10 +72,10 @@ inline __m128i blendFourSse2(__m128i s, __m128i d) {
     // Each pixel's alpha (its lane 3) copied into all four of its lanes.
     __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sourceOdd, 0xF5), 0xF5);
     __m128i inverse = _mm_sub_epi16(all255, alpha);
-    __m128i even =
-        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(sourceEven, alpha), _mm_mullo_epi16(destinationEven, inverse)), half);
-    __m128i odd =
-        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(sourceOdd, alpha), _mm_mullo_epi16(destinationOdd, inverse)), half);
+    __m128i even = _mm_add_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(sourceEven, alpha), _mm_mullo_epi16(destinationEven, inverse)), half);
+    __m128i odd = _mm_add_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(sourceOdd, alpha), _mm_mullo_epi16(destinationOdd, inverse)), half);
     return _mm_or_si128(_mm_mulhi_epu16(even, by257), _mm_slli_epi16(_mm_mulhi_epu16(odd, by257), 8));
 }
 

@@ -107,6 +107,7 @@ const uint8_t* SoftwareGe::takeAddress(uint32_t low24) {
     return reinterpret_cast<const uint8_t*>(uintptr_t(address));
 }
 
+// Inlined into run(), which calls it for every word of every list.
 __attribute__((always_inline)) inline bool SoftwareGe::step(uint32_t word, const uint32_t*& next) {
     GeState& s = m_state;
     uint32_t a = word & 0xFFFFFF;

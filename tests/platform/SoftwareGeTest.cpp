@@ -173,7 +173,8 @@ TEST_F(SoftwareGeTest, BlendVersionsAgreeWithTheFormula) {
     // another), against blendChannel channel by channel; the pixels around
     // the rows stay as they were.
     constexpr size_t kMargin = 20, kRows = 3;
-    const size_t lengths[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 100, 127, 217, 480};
+    const size_t lengths[] = {0,  1,  2,  3,  4,  5,  7,  8,  9,   12,  15,  16,
+                              17, 31, 32, 33, 47, 63, 64, 65, 100, 127, 217, 480};
     std::mt19937 random(5);
     std::vector<zv::SimdLevel> levels = supportedSimdLevels();
     ASSERT_FALSE(levels.empty());
