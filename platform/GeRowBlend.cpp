@@ -97,7 +97,8 @@ inline void blendRowSse2(uint32_t* destination, const uint32_t* source, size_t c
         if (opaqueLanes == kAllLanes)
             _mm_storeu_si128(to, s);
         else if (opaqueLanes != kNoLane)
-            _mm_storeu_si128(to, _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, _mm_loadu_si128(to))));
+            _mm_storeu_si128(to,
+                             _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, _mm_loadu_si128(to))));
     }
     if (i < count) blendRowScalar(destination + i, source + i, count - i);
 }
@@ -110,12 +111,13 @@ void blendRowsSse2(const BlendRows& r) {
 }
 
 // AVX2 interleaves source and destination bytes and lets one multiply-add
-// per channel pair do s x a + d x (255 - a). It takes unsigned
-// weights (a, 255 - a) and signed values, so the channels go in less 128:
-// the sum is s x a + d x (255 - a) - 128 x 255, which lies in -32640..32385
-// (never saturating), and adding 128 x 255 + 128 gives t as above, 16 bits
-// wide. The high half of t x 257 is the result, packed back into bytes.
-// Lanes hold four pixels; `low` takes pixels 0 and 1 of each, `high` 2 and 3.
+// per channel pair do s x a + d x (255 - a). It takes unsigned weights
+// (a, 255 - a) and signed values, so the channels go in less 128: the sum is
+// s x a + d x (255 - a) - 128 x 255, which lies in -32640..32385 (never
+// saturating), and adding 128 x 255 + 128 gives t as above, 16 bits wide.
+// The high half of t x 257 is the result, packed back into bytes. Lanes hold
+// four pixels; `low` takes pixels 0 and 1 of each, `high` 2 and 3.
+//
 // Byte shuffles that copy each pixel's alpha (byte 3, 7, 11 or 15 of a lane)
 // into the eight bytes of its four pairs, as 32-bit words.
 constexpr int kAlphaPairsLow[4] = {0x03030303, 0x03030303, 0x07070707, 0x07070707};
