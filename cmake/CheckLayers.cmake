@@ -2,8 +2,8 @@
 #
 #   0  platform/                     the console's OS (its API headers in platform/console/)
 #   1  pixmora/, kernel/kernel.h     the graphics library and the Kernel interface
-#   2  orvane/, strovia/, logon/,    the other deliverables, the rules they share
-#      tellix/, desktop/, showcase/  and the showcase module
+#   2  orvane/, strovia/, logon/,    the other deliverables and the rules they
+#      tellix/, desktop/             share
 #   3  kernel/ (the rest), tests/,   the start-up program, the Kernel library's
 #      bench/, tools/                implementation, tests, benchmarks and tools
 #
@@ -21,7 +21,7 @@ function(zorvel_layer_of relative out)
     set(layer 0)
   elseif(relative MATCHES "^pixmora/" OR relative STREQUAL "kernel/kernel.h")
     set(layer 1)
-  elseif(relative MATCHES "^(orvane|strovia|logon|tellix|desktop|showcase)/")
+  elseif(relative MATCHES "^(orvane|strovia|logon|tellix|desktop)/")
     set(layer 2)
   elseif(relative MATCHES "^(kernel|tests|bench|tools)/")
     set(layer 3)
@@ -54,8 +54,7 @@ file(GLOB_RECURSE sources RELATIVE ${ZORVEL_SOURCE_DIR}
   ${ZORVEL_SOURCE_DIR}/strovia/*.h ${ZORVEL_SOURCE_DIR}/strovia/*.cpp
   ${ZORVEL_SOURCE_DIR}/logon/*.h ${ZORVEL_SOURCE_DIR}/logon/*.cpp
   ${ZORVEL_SOURCE_DIR}/tellix/*.h ${ZORVEL_SOURCE_DIR}/tellix/*.cpp
-  ${ZORVEL_SOURCE_DIR}/desktop/*.h ${ZORVEL_SOURCE_DIR}/desktop/*.cpp
-  ${ZORVEL_SOURCE_DIR}/showcase/*.h ${ZORVEL_SOURCE_DIR}/showcase/*.cpp)
+  ${ZORVEL_SOURCE_DIR}/desktop/*.h ${ZORVEL_SOURCE_DIR}/desktop/*.cpp)
 
 set(violations "")
 foreach(source ${sources})

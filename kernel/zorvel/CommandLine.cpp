@@ -23,8 +23,6 @@ constexpr char kHelp[] = R"(Usage: zorvel [OPTION]...
 Starts the Zorvel desktop: loads the modules of an installation tree (Pixmora,
 then the shell, the start menu and the login screen, and the terminal once the
 shell and the menu are ready) and runs the session in a window or headless.
-A tree without a shell starts the showcase module (usr/lib/zorvel/showcase.so)
-instead, unless --module is given.
 
 Installation and session:
   --root DIR          the installation tree (default: @ROOT@)

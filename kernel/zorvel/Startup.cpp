@@ -56,10 +56,6 @@ Result<void> Startup::run() {
     else startModule(m_plan.login);
     for (const std::string& extra : m_plan.extra)
         if (Result<void> started = startNamedModule(extra); !started) return started;
-    // Without a shell the screen would stay black: the showcase stands in for
-    // it, unless modules were asked for by name.
-    bool showcaseWanted = !isInstalled(m_plan.shell) && m_plan.extra.empty();
-    if (showcaseWanted && isInstalled(m_plan.showcase)) startModule(m_plan.showcase);
     m_sequenceDone = true;
     if (m_reports >= m_reportsExpected) startTerminalOnce();
     return {};

@@ -3,8 +3,7 @@
 // it: Pixmora first and pxInit, the controller in analog mode, then the
 // modules the installation provides (the shell, the start menu, the login
 // screen), and the terminal once the shell and the start menu have both
-// reported ready. Modules that are not installed are left out; without a
-// shell, the showcase module takes its place when it is installed.
+// reported ready. Modules that are not installed are left out.
 //
 // It also serves the Kernel library's module requests (KernelHost): reports
 // of readiness and launches.
@@ -30,9 +29,6 @@ struct StartupPlan {
     std::string startMenu = "usr/lib/zorvel/strovia.so";
     std::string login = "usr/lib/zorvel/logon.so";
     std::string terminal = "usr/lib/zorvel/tellix.so";
-    // Started last when the shell is not installed and no extra module is
-    // asked for, so that a tree without a desktop yet still shows something.
-    std::string showcase = "usr/lib/zorvel/showcase.so";
     // Modules started after the login screen, in order (tests, demonstrations).
     std::vector<std::string> extra;
     // Log this user in without the login screen (a name already checked).
