@@ -4,6 +4,16 @@
 
 namespace zv {
 
+namespace {
+
+// True when `path` (normal, absolute) lies strictly below `root`.
+bool isInside(const std::filesystem::path& path, const std::filesystem::path& root) {
+    std::filesystem::path relative = path.lexically_relative(root);
+    return !relative.empty() && relative != "." && *relative.begin() != "..";
+}
+
+}  // namespace
+
 Result<InstallationRoot> InstallationRoot::create(const std::filesystem::path& directory) {
     std::error_code error;
     std::filesystem::path canonical = std::filesystem::canonical(directory, error);
@@ -20,9 +30,12 @@ std::optional<std::filesystem::path> InstallationRoot::resolve(const std::string
     std::filesystem::path root = m_text.empty() ? std::filesystem::path("/") : std::filesystem::path(m_text);
     std::filesystem::path candidate = std::filesystem::path(path).is_absolute() ? std::filesystem::path(path)
                                                                                 : root / path;
-    std::filesystem::path relative = candidate.lexically_normal().lexically_relative(root);
-    if (relative.empty() || relative == "." || *relative.begin() == "..") return std::nullopt;
-    return (root / relative).lexically_normal();
+    if (!isInside(candidate.lexically_normal(), root)) return std::nullopt;
+    // The textual check alone would let home/user/x.png -> /etc/... through.
+    std::error_code error;
+    std::filesystem::path real = std::filesystem::weakly_canonical(candidate, error);
+    if (error || !isInside(real, root)) return std::nullopt;
+    return real;
 }
 
 }  // namespace zv

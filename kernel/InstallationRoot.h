@@ -20,9 +20,12 @@ public:
     const std::string& text() const { return m_text; }
 
     // The file named by `path`: relative paths are taken under the root, and
-    // absolute ones are accepted only inside it. Null when the path, once "."
-    // and ".." are applied (without following links: a link inside the tree
-    // belongs to the installation), leaves the root or names the root itself.
+    // absolute ones are accepted only inside it. Null when the path leaves the
+    // root or names the root itself, either by its text ("." and "..") or by
+    // its real path: symbolic links are followed (as far as the path exists),
+    // so a link that stays inside the tree works and one that leads out of it
+    // is refused like "..". The result is the real path, so the file that is
+    // opened is the one that was checked.
     std::optional<std::filesystem::path> resolve(const std::string& path) const;
 
 private:

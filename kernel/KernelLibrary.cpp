@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 
 #include <cassert>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
@@ -175,6 +176,28 @@ int KernelLibrary::launch(const char* path, uint32_t argumentLength, const void*
     return m_host.launchModule(*file, argumentLength, argument);
 }
 
+// Only reading: the system writes no files of the tree.
+std::FILE* KernelLibrary::openFile(const char* path, const char* mode) {
+    std::string relative = path ? path : "";
+    std::string modeText = mode ? mode : "";
+    if (modeText != "r" && modeText != "rb") {
+        std::fprintf(stderr, "zorvel: cannot open \"%s\": mode \"%s\" is not a reading mode (\"r\" or \"rb\")\n",
+                     relative.c_str(), modeText.c_str());
+        return nullptr;
+    }
+    std::optional<std::filesystem::path> file = m_root.resolve(relative);
+    std::string reason = whyNotReadable(file);
+    if (reason.empty()) {
+        if (std::FILE* stream = std::fopen(file->c_str(), modeText.c_str())) return stream;
+        reason = std::strerror(errno);
+    }
+    if (file)
+        std::fprintf(stderr, "zorvel: cannot open \"%s\" (%s): %s\n", relative.c_str(), file->c_str(), reason.c_str());
+    else
+        std::fprintf(stderr, "zorvel: cannot open \"%s\": %s\n", relative.c_str(), reason.c_str());
+    return nullptr;
+}
+
 }  // namespace zv
 
 using zv::KernelLibrary;
@@ -190,3 +213,4 @@ int kernelLaunch(const char* path, uint32_t argumentLength, const void* argument
     return KernelLibrary::current().launch(path, argumentLength, argument, options);
 }
 int kernelNoOperation(void) { return 0; }
+FILE* kernelOpenFile(const char* path, const char* mode) { return KernelLibrary::current().openFile(path, mode); }

@@ -7,6 +7,7 @@
 // current(). It is added to the module loader as a host module
 // (descriptor()) that exports "Kernel" and imports Pixmora by NID.
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -50,6 +51,7 @@ public:
     OvPointer* pointer();
     int moduleReady();
     int launch(const char* path, uint32_t argumentLength, const void* argument, uint32_t options);
+    std::FILE* openFile(const char* path, const char* mode);
 
 private:
     struct FreeTypeDeleter {

@@ -10,6 +10,7 @@
 // Paths are relative to the installation root. Which arguments are checked is
 // said at each function.
 #include <cstdint>
+#include <cstdio>
 
 #include "kernel/module.h"
 
@@ -42,6 +43,14 @@ inline constexpr char kKernelLibrary[] = "Kernel";
 //   Returns the instance's number (> 0) or -1. The caller goes on at once.
 // kernelNoOperation: imported by several modules, called by none; does
 //   nothing and returns 0.
+// kernelOpenFile: our addition for the files modules read themselves
+//   (config.ini, the menu file, the labels, the login defaults, code.pass):
+//   opens the file of the tree at `path` for reading and returns the standard
+//   library's FILE*, which the caller closes with fclose. `path` is relative
+//   to the root or absolute inside it (as built from kernelGetRootDir); its
+//   real path must stay inside the root's real path, so neither ".." nor a
+//   symbolic link leads out of the tree. `mode` must be "r" or "rb". On any
+//   refusal or failure it prints one line naming the path and returns null.
 #define KERNEL_EXPORTS(X, L)                                                                      \
     X(L, 0xABD47BA7, const char*, kernelGetRootDir, (void))                                       \
     X(L, 0xB0602E89, const char*, kernelGetLanguage, (void))                                      \
@@ -52,7 +61,8 @@ inline constexpr char kKernelLibrary[] = "Kernel";
     X(L, 0xD1522FC6, int, kernelModuleReady, (void))                                              \
     X(L, 0x42D84E11, int, kernelLaunch,                                                           \
       (const char* path, uint32_t argumentLength, const void* argument, uint32_t options))       \
-    X(L, 0x0A2F6492, int, kernelNoOperation, (void))
+    X(L, 0x0A2F6492, int, kernelNoOperation, (void))                                              \
+    X(L, 0x6A1F3C08, FILE*, kernelOpenFile, (const char* path, const char* mode))
 
 #if defined(KERNEL_IMPLEMENTATION)
 KERNEL_EXPORTS(ZV_FUNCTION_DECLARATION, kKernelLibrary)

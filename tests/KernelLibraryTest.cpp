@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,118 @@ TEST_F(KernelLibraryTest, RelativePathsResolveUnderTheRoot) {
             EXPECT_EQ(*file, std::filesystem::path(rootText()) / *c.file) << c.path;
         }
     }
+}
+
+// A link that stays inside the tree is part of the installation; one that
+// leads out of it is refused for every kind of file the tree hands out, as
+// ".." is, with the usual message naming the path.
+TEST_F(KernelLibraryTest, SymbolicLinksAreFollowedButMayNotLeaveTheRoot) {
+    TemporaryDirectory outside;
+    writeRedCornerPng(outside.path() / "leak.png");
+    outside.copy(ZORVEL_TEST_FONT, "leak.ttf");
+    outside.write("secret.txt", "outside\n");
+    writeRedCornerPng(m_tree.path() / "home/demo/background.png");
+    std::filesystem::create_directories(m_tree.path() / "usr/lib");
+    std::filesystem::create_symlink(outside.path() / "leak.png", m_tree.path() / "home/demo/leak.png");
+    std::filesystem::create_symlink(outside.path() / "leak.ttf", m_tree.path() / "home/demo/leak.ttf");
+    std::filesystem::create_symlink(outside.path() / "secret.txt", m_tree.path() / "home/demo/config.ini");
+    std::filesystem::create_symlink(outside.path(), m_tree.path() / "usr/lib/zorvel");
+    std::filesystem::create_symlink("demo", m_tree.path() / "home/alias");
+    m_tree.write("home/demo/notes.txt", "inside\n");
+
+    const zv::InstallationRoot& root = m_kernel->root();
+    EXPECT_FALSE(root.resolve("home/demo/leak.png"));
+    EXPECT_FALSE(root.resolve("usr/lib/zorvel/tellix.so")) << "a linked folder leading out";
+    EXPECT_FALSE(root.resolve(rootText() + "/home/demo/config.ini"));
+    ASSERT_TRUE(root.resolve("home/alias/background.png"));
+    EXPECT_EQ(*root.resolve("home/alias/background.png"),
+              std::filesystem::path(rootText()) / "home/demo/background.png");
+
+    auto stderrOf = [](auto&& call) {
+        ::testing::internal::CaptureStderr();
+        zv::test::runScheduled(call);
+        return ::testing::internal::GetCapturedStderr();
+    };
+    PxImage* image = nullptr;
+    std::string message = stderrOf([&] { image = kernelLoadImage("home/demo/leak.png"); });
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width, 16) << "the placeholder, not the outside picture";
+    EXPECT_NE(message.find("\"home/demo/leak.png\": the path leaves the installation root"), std::string::npos)
+        << message;
+    PxImage* inside = nullptr;
+    EXPECT_EQ(stderrOf([&] { inside = kernelLoadImage("home/alias/background.png"); }), "");
+    ASSERT_NE(inside, nullptr);
+    EXPECT_EQ(inside->width, 480);
+
+    PxFont* font = nullptr;
+    message = stderrOf([&] { font = kernelLoadFont("home/demo/leak.ttf"); });
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(std::string(font->path), rootText() + "/usr/share/fonts/default.ttf");
+    EXPECT_NE(message.find("the path leaves the installation root"), std::string::npos) << message;
+
+    int launched = 0;
+    message = stderrOf([&] { launched = kernelLaunch("usr/lib/zorvel/tellix.so", 0, nullptr, 0); });
+    EXPECT_EQ(launched, -1);
+    EXPECT_TRUE(m_host.launches.empty());
+    EXPECT_NE(message.find("\"usr/lib/zorvel/tellix.so\": the path leaves the installation root"), std::string::npos)
+        << message;
+
+    FILE* stream = reinterpret_cast<FILE*>(1);
+    message = stderrOf([&] { stream = kernelOpenFile("home/demo/config.ini", "r"); });
+    EXPECT_EQ(stream, nullptr);
+    EXPECT_NE(message.find("\"home/demo/config.ini\": the path leaves the installation root"), std::string::npos)
+        << message;
+    zv::test::runScheduled([&] {
+        zv::px::pxDeleteSharedImage(image);
+        zv::px::pxDeleteSharedImage(inside);
+        zv::px::pxDeleteSharedFont(font);
+    });
+}
+
+TEST_F(KernelLibraryTest, OpenFileReadsFilesOfTheTreeOnly) {
+    m_tree.write("home/demo/config.ini", "theme = default\n");
+    auto firstLine = [](FILE* stream) {
+        char line[64] = {};
+        if (!std::fgets(line, sizeof line, stream)) return std::string("(nothing)");
+        return std::string(line);
+    };
+    for (std::string path : {std::string("home/demo/config.ini"), rootText() + "/home/demo/config.ini"}) {
+        for (const char* mode : {"r", "rb"}) {
+            FILE* stream = kernelOpenFile(path.c_str(), mode);
+            ASSERT_NE(stream, nullptr) << path << " " << mode;
+            EXPECT_EQ(firstLine(stream), "theme = default\n");
+            std::fclose(stream);
+        }
+    }
+    struct Case {
+        const char* path;
+        const char* mode;
+        const char* message;
+    };
+    const Case refusals[] = {
+        {"home/demo/config.ini", "w", "mode \"w\" is not a reading mode"},
+        {"home/demo/config.ini", "r+", "mode \"r+\" is not a reading mode"},
+        {"home/demo/config.ini", "a", "mode \"a\" is not a reading mode"},
+        {"home/demo/missing.ini", "r", "no such file"},
+        {"home/demo", "r", "not a file"},
+        {"../config.ini", "r", "the path leaves the installation root"},
+        {"/etc/passwd", "r", "the path leaves the installation root"},
+    };
+    for (const Case& c : refusals) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.mode);
+        ::testing::internal::CaptureStderr();
+        FILE* stream = kernelOpenFile(c.path, c.mode);
+        std::string message = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(stream, nullptr);
+        if (stream) std::fclose(stream);
+        EXPECT_NE(message.find(std::string("\"") + c.path + "\""), std::string::npos) << message;
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    }
+    std::string written;
+    std::ifstream check(m_tree.path() / "home/demo/config.ini");
+    std::getline(check, written);
+    EXPECT_EQ(written, "theme = default") << "a refused writing mode leaves the file alone";
 }
 
 TEST_F(KernelLibraryTest, ImagesAreSharedBlocksWithNamesOfTheirOwn) {
@@ -290,7 +403,7 @@ TEST_F(KernelLibraryTest, PointerRecordOfTheStartUpProgram) {
 
 TEST_F(KernelLibraryTest, EveryFunctionIsBoundByItsNid) {
     const uint32_t nids[] = {0xABD47BA7, 0xB0602E89, 0xED984471, 0x0A3D88F9, 0xB110BC3F,
-                             0xDE4DA114, 0xD1522FC6, 0x42D84E11, 0x0A2F6492};
+                             0xDE4DA114, 0xD1522FC6, 0x42D84E11, 0x0A2F6492, 0x6A1F3C08};
     for (uint32_t nid : nids) EXPECT_NE(m_loader->findExport(kKernelLibrary, nid), nullptr) << std::hex << nid;
     EXPECT_EQ(reinterpret_cast<int (*)()>(m_loader->findExport(kKernelLibrary, 0x0A2F6492))(), 0);
     EXPECT_EQ(kernelModuleReady(), 0);
