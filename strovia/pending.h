@@ -1,6 +1,6 @@
 #pragma once
 // FIXME: stands in for what the shell's export header and the Kernel header
-// will declare (the theme record, the shell's getters, kernelOpenFile) until
+// will declare (the theme record and the shell's getters) until
 // those land; removed then.
 #include <cstdio>
 
@@ -33,7 +33,5 @@ inline constexpr char kOrvaneLibrary[] = "Orvane";
     X(L, 0xD5399574, OvPointer*, ovGetPointer, (void))         \
     X(L, 0xE5F6A5C1, int, ovGetPanelHeight, (void))            \
     X(L, 0xFFA4D116, OvTheme*, ovGetThemeDir, (void))
-#define PENDING_KERNEL_EXPORTS(X, L) X(L, 0x6A1F3C08, FILE*, kernelOpenFile, (const char* path, const char* mode))
 
 PENDING_ORVANE_EXPORTS(ZV_IMPORT_SLOT_DECLARATION, kOrvaneLibrary)
-PENDING_KERNEL_EXPORTS(ZV_IMPORT_SLOT_DECLARATION, kKernelLibrary)
