@@ -27,9 +27,7 @@ std::string menuFile(int favourites, int groups = 2) {
 class StartMenuTest : public StroviaFixture {
 protected:
     void openMenu(int favourites, int groups = 2) {
-        writeMenuFile(menuFile(favourites, groups));
-        zv::test::runScheduled([] { svInitMenu(); });
-        m_launchTables.push_back(g_svMenu.favourites.launchTable);
+        m_world.initMenu(menuFile(favourites, groups));
     }
 
     // One pass of the shell: the pointer moves to (x, y), then the menu
