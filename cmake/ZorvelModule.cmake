@@ -4,7 +4,8 @@
 # A deliverable is built twice from the same objects:
 #   <NAME>_core  a static library the tests link to call its functions directly;
 #   <NAME>       the loadable module: a shared object with hidden visibility whose
-#                only exported symbol is the module descriptor (kernel/module.h).
+#                only exported symbol is the module descriptor
+#                (platform/console/module.h).
 # Without SOURCES (small test modules) only the module is built, from the
 # descriptor's file. Modules go to the staged root's usr/lib/zorvel unless
 # OUTPUT_DIRECTORY says otherwise.

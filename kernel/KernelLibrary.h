@@ -15,7 +15,7 @@
 
 #include "kernel/InstallationRoot.h"
 #include "kernel/KernelHost.h"
-#include "kernel/module.h"
+#include "platform/console/module.h"
 #include "orvane/orvane.h"
 
 struct PxImage;

@@ -5,7 +5,7 @@
 // directly, as the tests do, keeps both apart.
 #include <span>
 
-#include "kernel/module.h"
+#include "platform/console/module.h"
 #include "pixmora/pixmora.h"
 
 namespace zv::px {

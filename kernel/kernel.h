@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "kernel/module.h"
+#include "platform/console/module.h"
 
 struct PxImage;
 struct PxFont;

@@ -6,7 +6,7 @@
 #include "pixmora.h"
 #include "pixmora/state.h"
 #include "platform/GeKit.h"
-#include "platform/memory.h"
+#include "platform/console/memory.h"
 
 namespace pixmora {
 

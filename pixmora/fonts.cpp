@@ -17,9 +17,9 @@
 #include "pixmora/fonts.h"
 #include "pixmora/imagememory.h"
 #include "pixmora/state.h"
-#include "platform/debugscreen.h"
-#include "platform/memory.h"
-#include "platform/threads.h"
+#include "platform/console/debugscreen.h"
+#include "platform/console/memory.h"
+#include "platform/console/threads.h"
 
 namespace pixmora {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/memory.h"
+#include "platform/console/memory.h"
 
 namespace pixmora {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "pixmora/state.h"
-#include "platform/display.h"
-#include "platform/osk.h"
-#include "platform/threads.h"
+#include "platform/console/display.h"
+#include "platform/console/osk.h"
+#include "platform/console/threads.h"
 
 namespace {
 

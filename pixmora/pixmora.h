@@ -13,7 +13,7 @@
 // and buffers larger than the console's user memory with null.
 #include <cstdint>
 
-#include "kernel/module.h"
+#include "platform/console/module.h"
 
 struct FT_FaceRec_;
 

@@ -6,8 +6,8 @@
 
 #include "pixmora/state.h"
 #include "platform/GeKit.h"
-#include "platform/display.h"
-#include "platform/rtc.h"
+#include "platform/console/display.h"
+#include "platform/console/rtc.h"
 
 namespace pixmora {
 

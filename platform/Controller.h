@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "platform/InputSources.h"
-#include "platform/ctrl.h"
+#include "platform/console/ctrl.h"
 
 namespace zv {
 

@@ -3,8 +3,8 @@
 
 #include "platform/BitmapFont8x8.h"
 #include "platform/Display.h"
-#include "platform/debugscreen.h"
-#include "platform/display.h"
+#include "platform/console/debugscreen.h"
+#include "platform/console/display.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "platform/Scheduler.h"
-#include "platform/display.h"
+#include "platform/console/display.h"
 
 namespace zv {
 

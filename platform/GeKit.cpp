@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/SoftwareGe.h"
-#include "platform/ge.h"
+#include "platform/console/ge.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/Scheduler.h"
-#include "platform/memory.h"
+#include "platform/console/memory.h"
 
 #if defined(ZORVEL_ASAN)
 #include <sanitizer/asan_interface.h>

@@ -9,7 +9,7 @@
 #include "platform/KeyboardPanel.h"
 #include "platform/Scheduler.h"
 #include "platform/SoftwareGe.h"
-#include "platform/ctrl.h"
+#include "platform/console/ctrl.h"
 
 namespace zv {
 

@@ -1,5 +1,5 @@
 #pragma once
-// The on-screen keyboard behind sceUtilityOsk* (platform/osk.h): the dialog's
+// The on-screen keyboard behind sceUtilityOsk* (platform/console/osk.h): the dialog's
 // states, the text being typed, typing with the stick and Cross on the key
 // grid or through a KeyboardTextSource, and the panel it paints over the
 // caller's frame.
@@ -22,7 +22,7 @@
 
 #include "platform/InputSources.h"
 #include "platform/KeyboardKeyGrid.h"
-#include "platform/osk.h"
+#include "platform/console/osk.h"
 
 namespace zv {
 
@@ -30,7 +30,7 @@ class OnScreenKeyboard {
 public:
     static OnScreenKeyboard& instance();
 
-    // The sceUtilityOsk* calls, as platform/osk.h describes them.
+    // The sceUtilityOsk* calls, as platform/console/osk.h describes them.
     int initStart(OskDialog* dialog);
     int status();
     int update();

@@ -3,8 +3,8 @@
 #include "platform/Controller.h"
 #include "platform/Display.h"
 #include "platform/Scheduler.h"
-#include "platform/power.h"
-#include "platform/threads.h"
+#include "platform/console/power.h"
+#include "platform/console/threads.h"
 
 namespace zv {
 

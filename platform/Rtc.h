@@ -2,7 +2,7 @@
 // Start of the real-time clock. The clock reads start + the virtual clock.
 #include <cstdint>
 
-#include "platform/rtc.h"
+#include "platform/console/rtc.h"
 
 namespace zv {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/threads.h"
+#include "platform/console/threads.h"
 
 namespace zv {
 

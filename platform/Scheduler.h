@@ -69,7 +69,7 @@
 
 #include "platform/ReadyQueue.h"
 #include "platform/ScheduledThread.h"
-#include "platform/threads.h"
+#include "platform/console/threads.h"
 
 namespace zv {
 

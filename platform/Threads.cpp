@@ -1,6 +1,6 @@
 // The kernel's thread services over the scheduler.
 #include "platform/Scheduler.h"
-#include "platform/threads.h"
+#include "platform/console/threads.h"
 
 extern "C" {
 

@@ -12,12 +12,12 @@
 #include <cstdio>
 
 #include "kernel/kernel.h"
-#include "kernel/module.h"
+#include "platform/console/module.h"
 #include "orvane/orvane.h"
 #include "pixmora/pixmora.h"
-#include "platform/ctrl.h"
-#include "platform/rtc.h"
-#include "platform/threads.h"
+#include "platform/console/ctrl.h"
+#include "platform/console/rtc.h"
+#include "platform/console/threads.h"
 
 PIXMORA_EXPORTS(ZV_IMPORT_SLOT, kPixmoraLibrary)
 KERNEL_EXPORTS(ZV_IMPORT_SLOT, kKernelLibrary)

@@ -1,9 +1,9 @@
 // The runner benchmark's module: every frame clears the screen, blits one
 // full-screen image opaque, flips and waits for the vblank.
-#include "kernel/module.h"
+#include "platform/console/module.h"
 #include "pixmora/pixmora.h"
-#include "platform/display.h"
-#include "platform/threads.h"
+#include "platform/console/display.h"
+#include "platform/console/threads.h"
 
 PIXMORA_EXPORTS(ZV_IMPORT_SLOT, kPixmoraLibrary)
 

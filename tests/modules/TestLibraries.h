@@ -4,7 +4,7 @@
 // signatures.
 #include <cstdint>
 
-#include "kernel/module.h"
+#include "platform/console/module.h"
 
 inline constexpr char kAlphaLibrary[] = "Alpha";
 inline constexpr char kBetaLibrary[] = "Beta";

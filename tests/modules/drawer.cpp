@@ -5,10 +5,10 @@
 // drives it.
 #include <cstdio>
 
-#include "kernel/module.h"
+#include "platform/console/module.h"
 #include "pixmora/pixmora.h"
-#include "platform/ctrl.h"
-#include "platform/threads.h"
+#include "platform/console/ctrl.h"
+#include "platform/console/threads.h"
 
 PIXMORA_EXPORTS(ZV_IMPORT_SLOT, kPixmoraLibrary)
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "TestLibraries.h"
-#include "platform/threads.h"
+#include "platform/console/threads.h"
 
 namespace {
 

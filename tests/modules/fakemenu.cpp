@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "kernel/kernel.h"
-#include "platform/threads.h"
+#include "platform/console/threads.h"
 
 KERNEL_EXPORTS(ZV_IMPORT_SLOT, kKernelLibrary)
 

@@ -5,8 +5,8 @@
 
 #include "TestLibraries.h"
 #include "kernel/kernel.h"
-#include "platform/display.h"
-#include "platform/threads.h"
+#include "platform/console/display.h"
+#include "platform/console/threads.h"
 
 KERNEL_EXPORTS(ZV_IMPORT_SLOT, kKernelLibrary)
 

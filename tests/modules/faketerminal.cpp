@@ -1,7 +1,7 @@
 // Stands in for the terminal: says when it is started.
 #include <cstdio>
 
-#include "kernel/module.h"
+#include "platform/console/module.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // A module whose library exports one NID twice: the loader refuses it.
-#include "kernel/module.h"
+#include "platform/console/module.h"
 #include "TestLibraries.h"
 
 namespace {

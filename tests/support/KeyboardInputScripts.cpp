@@ -3,7 +3,7 @@
 #include "platform/Controller.h"
 #include "platform/OnScreenKeyboard.h"
 #include "platform/Scheduler.h"
-#include "platform/ctrl.h"
+#include "platform/console/ctrl.h"
 
 namespace zv::test {
 

@@ -1,7 +1,7 @@
 #include "support/TestThreads.h"
 
 #include "platform/Scheduler.h"
-#include "platform/threads.h"
+#include "platform/console/threads.h"
 
 namespace zv::test {
 

@@ -15,7 +15,7 @@
 #include <iostream>
 #include <string>
 
-#include "kernel/UserName.h"
+#include "kernel/zorvel/UserName.h"
 
 namespace {
 

@@ -1,0 +1,140 @@
+#include "kernel/zorvel/Runner.h"
+
+#include <cstdio>
+
+#include "kernel/zorvel/HeadlessBackend.h"
+#include "kernel/zorvel/WindowBackend.h"
+#include "platform/OnScreenKeyboard.h"
+#include "platform/Rtc.h"
+#include "platform/Scheduler.h"
+#include "platform/console/threads.h"
+
+namespace zv {
+
+namespace {
+
+// Above every module's threads (the shell's is 15), so the whole start-up
+// sequence runs before any module's thread does.
+constexpr int kStartupThreadPriority = 10;
+// How long the start-up thread sleeps at a time when it stays to keep a run
+// without module threads going.
+constexpr uint32_t kKeeperDelayMicroseconds = 3600u * 1000 * 1000;
+
+int failWith(int status, const std::string& message) {
+    std::fprintf(stderr, "zorvel: %s\n", message.c_str());
+    return status;
+}
+
+}  // namespace
+
+int Runner::run() {
+    Result<InstallationRoot> root = InstallationRoot::create(m_options.root);
+    if (!root) return failWith(kRunFailedStatus, root.error());
+    Result<std::unique_ptr<Backend>> backend = makeBackend();
+    if (!backend) return failWith(kBadInputStatus, backend.error());
+    RtcDateTime start = clockStart(*backend.value());
+    setRtcStart(start);
+    // With --record the platform reads the back end's input through the
+    // recorder, which writes down what it passes on.
+    std::optional<ScriptRecorder> recorder;
+    if (m_options.record)
+        recorder.emplace(backend.value()->controllerSource(), backend.value()->keyboardTextSource(), start);
+    Result<std::unique_ptr<Startup>> startup = Startup::create(root.release(), m_options.settings, startupPlan());
+    if (!startup) return failWith(kRunFailedStatus, startup.error());
+    m_startup = startup.release();
+    Result<RunOutcome> outcome = runSession(*backend.value(), recorder ? &*recorder : nullptr);
+    if (!outcome) return failWith(kRunFailedStatus, outcome.error());
+    return finishRun(*backend.value(), recorder ? &*recorder : nullptr, outcome.value());
+}
+
+Result<std::unique_ptr<Backend>> Runner::makeBackend() const {
+    if (m_options.backend == BackendKind::Window) {
+        Result<std::unique_ptr<WindowBackend>> window = WindowBackend::create(m_options.windowScale, m_options.screenshot);
+        if (!window) return Error{window.error()};
+        return std::unique_ptr<Backend>(window.release());
+    }
+    HeadlessOptions headless;
+    if (m_options.script) {
+        Result<Script> script = Script::load(*m_options.script);
+        if (!script) return Error{script.error()};
+        headless.script = script.release();
+    }
+    headless.frameLimit = m_options.frames;
+    headless.outputDirectory = m_options.outputDirectory;
+    headless.finalScreenshot = m_options.screenshot;
+    headless.pacing = m_options.paced.value_or(false) ? ClockPacing::WallClock : ClockPacing::AsFastAsPossible;
+    return std::unique_ptr<Backend>(std::make_unique<HeadlessBackend>(std::move(headless)));
+}
+
+// The command line wins over the script's clock line; without either, the
+// run starts at the PC's local time.
+RtcDateTime Runner::clockStart(const Backend& backend) const {
+    if (m_options.clockStart) return *m_options.clockStart;
+    if (std::optional<RtcDateTime> fromBackend = backend.clockStart()) return *fromBackend;
+    return hostLocalTime();
+}
+
+StartupPlan Runner::startupPlan() const {
+    StartupPlan plan;
+    plan.user = m_options.user;
+    plan.extra = m_options.extraModules;
+    return plan;
+}
+
+// Hooks the back end (or the recorder in front of it) to the platform, runs
+// the start-up thread and serves the back end on this thread until the end.
+Result<RunOutcome> Runner::runSession(Backend& backend, ScriptRecorder* recorder) {
+    ControllerSource& controller = recorder ? *recorder : backend.controllerSource();
+    KeyboardTextSource& keyboard = recorder ? *recorder : backend.keyboardTextSource();
+    setKeyboardTextSource(&keyboard);
+    Scheduler& scheduler = Scheduler::instance();
+    Pacing pacing = backend.pacing() == ClockPacing::WallClock ? Pacing::WallClock : Pacing::Virtual;
+    scheduler.configure({&controller, &backend.frameSink(), pacing});
+    backend.attach(*this);
+    Runner* self = this;
+    if (int id = scheduler.start("zorvel_start", startupThread, kStartupThreadPriority, sizeof self, &self); id < 0)
+        return Error{"cannot start the start-up thread (error " + std::to_string(id) + ")"};
+    return scheduler.waitForEnd([&] { backend.pumpEvents(); });
+}
+
+// The threads are parked for good: what the back end and the recorder hold is
+// written out, and the run's status decided.
+int Runner::finishRun(Backend& backend, ScriptRecorder* recorder, const RunOutcome& outcome) {
+    bool written = backend.finish();
+    if (recorder) {
+        if (Result<bool> saved = recorder->save(*m_options.record); !saved) {
+            failWith(kRunFailedStatus, saved.error());
+            written = false;
+        } else {
+            std::printf("zorvel: recording %s\n", m_options.record->c_str());
+        }
+    }
+    if (outcome.status != 0) return outcome.status;
+    if (int status = m_status.load(); status != 0) return status;
+    return written ? 0 : kRunFailedStatus;
+}
+
+// The start-up program's own thread. When the sequence started no module, it
+// stays (in long delays) so that the run still goes to the script's end;
+// otherwise it ends, and a session whose threads all block for good is
+// reported as a deadlock.
+int Runner::startupThread(uint32_t, void* argument) {
+    Runner& runner = **static_cast<Runner**>(argument);
+    Result<bool> started = runner.m_startup->run();
+    if (!started) {
+        std::fprintf(stderr, "zorvel: %s\n", started.error().c_str());
+        runner.endRun(kRunFailedStatus);
+        sceKernelExitGame();
+    }
+    if (runner.m_startup->modulesStarted() == 0)
+        for (;;) sceKernelDelayThread(kKeeperDelayMicroseconds);
+    return 0;
+}
+
+void Runner::endRun(int exitStatus) {
+    int none = 0;
+    if (exitStatus != 0) m_status.compare_exchange_strong(none, exitStatus);
+    Scheduler::instance().requestExit();
+}
+
+}  // namespace zv

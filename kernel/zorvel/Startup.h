@@ -1,0 +1,86 @@
+#pragma once
+// The start-up sequence of a session, as the console's start-up module runs
+// it: Pixmora first and pxInit, the controller in analog mode, then the
+// modules the installation provides (the shell, the start menu, the login
+// screen), and the terminal once the shell and the start menu have both
+// reported ready. Modules that are not installed are left out; without a
+// shell, the showcase module takes its place when it is installed.
+//
+// It also serves the Kernel library's module requests (KernelHost): reports
+// of readiness and launches.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kernel/InstallationRoot.h"
+#include "kernel/KernelHost.h"
+#include "kernel/KernelLibrary.h"
+#include "kernel/zorvel/ModuleLoader.h"
+#include "kernel/Result.h"
+
+namespace zv {
+
+// Which modules a session starts, as paths of the installation tree.
+struct StartupPlan {
+    std::string graphics = "usr/lib/zorvel/pixmora.so";  // required
+    std::string shell = "usr/lib/zorvel/orvane.so";
+    std::string startMenu = "usr/lib/zorvel/strovia.so";
+    std::string login = "usr/lib/zorvel/logon.so";
+    std::string terminal = "usr/lib/zorvel/tellix.so";
+    // Started last when the shell is not installed and no extra module is
+    // asked for, so that a tree without a desktop yet still shows something.
+    std::string showcase = "usr/lib/zorvel/showcase.so";
+    // Modules started after the login screen, in order (tests, demonstrations).
+    std::vector<std::string> extra;
+    // Log this user in without the login screen (a name already checked).
+    std::optional<std::string> user;
+};
+
+class Startup final : public KernelHost {
+public:
+    // Makes the module loader and the Kernel library. Fails when the loader's
+    // private directory cannot be made.
+    static Result<std::unique_ptr<Startup>> create(InstallationRoot root, KernelSettings settings, StartupPlan plan);
+
+    // Runs the sequence on the calling (scheduled) thread. Fails, with a
+    // message, when Pixmora cannot be loaded; a module that is missing is left
+    // out, and one that cannot be loaded is reported and left out.
+    Result<bool> run();
+
+    void moduleReported() override;
+    int launchModule(const std::filesystem::path& file, uint32_t argumentLength, const void* argument) override;
+
+    // Modules started besides Pixmora, so far.
+    int modulesStarted() const { return m_modulesStarted; }
+    ModuleLoader& loader() { return *m_loader; }
+    KernelLibrary& kernel() { return m_kernel; }
+
+private:
+    Startup(std::unique_ptr<ModuleLoader> loader, InstallationRoot root, KernelSettings settings, StartupPlan plan);
+
+    bool isInstalled(const std::string& path) const;
+    // Loads and starts the module of the tree at `path`; false after a
+    // message when it is not installed or cannot be loaded.
+    bool startModule(const std::string& path);
+    // Loads and starts a fresh instance of `file`; null after a message that
+    // begins with `failure`.
+    const ModuleLoader::Module* loadAndStart(const std::filesystem::path& file, uint32_t argumentLength,
+                                             const void* argument, const char* failure);
+    Result<bool> startGraphics();
+    void beginSession(const std::string& user);
+    void startTerminalOnce();
+
+    std::unique_ptr<ModuleLoader> m_loader;
+    KernelLibrary m_kernel;
+    StartupPlan m_plan;
+    int m_reportsExpected = 0;
+    int m_reports = 0;
+    bool m_sequenceDone = false;
+    int m_modulesStarted = 0;
+    bool m_terminalStarted = false;
+};
+
+}  // namespace zv
