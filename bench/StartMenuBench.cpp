@@ -4,7 +4,7 @@
 #include <string>
 
 #include "BenchRatios.h"
-#include "StroviaWorld.h"
+#include "strovia/StroviaWorld.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/debugscreen.h"
+#include "platform/console/debugscreen.h"
 #include "strovia/menu.h"
 
 namespace {

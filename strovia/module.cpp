@@ -1,7 +1,7 @@
 // Strovia, the start menu: a module that exports the library "Strovia"
 // (svInitMenu, svUpdateMenu) for the shell, and whose own thread only reports
 // to the start-up program once the shell has had the menu built.
-#include "platform/threads.h"
+#include "platform/console/threads.h"
 #include "strovia/menu.h"
 
 namespace {

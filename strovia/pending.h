@@ -4,7 +4,7 @@
 // those land; removed then.
 #include <cstdio>
 
-#include "kernel/module.h"
+#include "platform/console/module.h"
 
 struct PxImage;
 struct PxFont;

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/power.h"
-#include "platform/threads.h"
+#include "platform/console/power.h"
+#include "platform/console/threads.h"
 #include "strovia/menu.h"
 
 namespace {

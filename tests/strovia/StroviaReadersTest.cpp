@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "StroviaFixture.h"
+#include "strovia/StroviaFixture.h"
 
 namespace {
 

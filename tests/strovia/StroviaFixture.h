@@ -2,7 +2,7 @@
 // The tests' view of StroviaWorld: set up before each test, torn down after.
 #include <gtest/gtest.h>
 
-#include "StroviaWorld.h"
+#include "strovia/StroviaWorld.h"
 
 namespace strovia_test {
 

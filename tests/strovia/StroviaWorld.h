@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "kernel/KernelLibrary.h"
-#include "kernel/ModuleLoader.h"
+#include "kernel/zorvel/ModuleLoader.h"
 #include "kernel/PixmoraImports.h"
 #include "platform/Display.h"
 #include "strovia/menu.h"

@@ -4,7 +4,7 @@
 // buttons that must not act on the list.
 #include <string>
 
-#include "StroviaFixture.h"
+#include "strovia/StroviaFixture.h"
 
 namespace {
 
