@@ -31,6 +31,8 @@ Installation and session:
                       1 to 31 letters, digits, '_', '-' or '.', not a leading '.'
   --module PATH       also start the module at PATH of the tree after the login
                       screen (may be given more than once)
+  --trace-menu        print the start menu's trace lines (the lists it reads
+                      from its menu file) on stderr; without it they are dropped
 
 Back end:
   --headless          no window: input from --script, frames to PNG files
@@ -127,6 +129,10 @@ const std::map<std::string, Option>& options() {
          }}},
         {"--screenshot", {true, [](RunnerOptions& o, const std::string& v) {
              o.screenshot = v;
+             return std::string();
+         }}},
+        {"--trace-menu", {false, [](RunnerOptions& o, const std::string&) {
+             o.traceMenu = true;
              return std::string();
          }}},
         {"--record", {true, [](RunnerOptions& o, const std::string& v) { o.record = v; return std::string(); }}},

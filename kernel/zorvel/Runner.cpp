@@ -4,6 +4,7 @@
 
 #include "kernel/zorvel/HeadlessBackend.h"
 #include "kernel/zorvel/WindowBackend.h"
+#include "platform/DebugScreen.h"
 #include "platform/OnScreenKeyboard.h"
 #include "platform/Rtc.h"
 #include "platform/Scheduler.h"
@@ -34,6 +35,7 @@ int Runner::run() {
     if (!backend) return failWith(kBadInputStatus, backend.error());
     RtcDateTime start = clockStart(*backend.value());
     setRtcStart(start);
+    setTextBeforeDebugScreen(m_options.traceMenu ? TextBeforeDebugScreen::ToStderr : TextBeforeDebugScreen::Drop);
     // With --record the platform reads the back end's input through the
     // recorder, which writes down what it passes on.
     std::optional<ScriptRecorder> recorder;

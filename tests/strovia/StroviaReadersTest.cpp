@@ -4,8 +4,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <string>
 
+#include "platform/DebugScreen.h"
+#include "platform/Display.h"
 #include "strovia/StroviaFixture.h"
 
 namespace {
@@ -198,6 +201,21 @@ TEST_F(StroviaReadersTest, LeaveTextsAreTheFirstTokensOfFiveLines) {
     for (int row : {3, 4}) EXPECT_FALSE(hasDarkInk(leave, 34, kRow * row, 200, kRow * row + kRow)) << row;
     for (int row = 0; row < 5; ++row)
         EXPECT_TRUE(hasOpaquePixel(leave, 8, kRow * row + 3, 32, kRow * row + 27)) << "icon " << row;
+}
+
+// Trace lines go through the debug-text printer, which nothing has set up:
+// to stderr when the run asked for them, otherwise nowhere, and never into
+// video memory (where the shell's first frame buffer lies).
+TEST_F(StroviaReadersTest, TraceLinesGoToStderrOnlyWhenAskedAndNeverToTheScreen) {
+    writeMenuFile("FAVORITES_ICONS\n" + itemLine("One", "one.so", "icons/red.png", "1") + "END_FAVORITES_ICONS\n");
+    const std::string trace = "ListItems(0x0, 0x0, FAVORITES_ICONS)\n\"icons/red.png\"\n";
+    std::vector<uint8_t> videoBefore(zv::vramBase(), zv::vramBase() + zv::kVramBytes);
+    std::string dropped = stderrOf([&] { kept(ListItems("FAVORITES_ICONS", g_shell.theme.font)); });
+    EXPECT_EQ(dropped.find("ListItems"), std::string::npos) << dropped;
+    zv::setTextBeforeDebugScreen(zv::TextBeforeDebugScreen::ToStderr);
+    std::string shown = stderrOf([&] { kept(ListItems("FAVORITES_ICONS", g_shell.theme.font)); });
+    EXPECT_NE(shown.find(trace), std::string::npos) << shown;
+    EXPECT_TRUE(std::equal(videoBefore.begin(), videoBefore.end(), zv::vramBase())) << "nothing drawn";
 }
 
 }  // namespace
