@@ -18,6 +18,11 @@ constexpr int kSvPathBytes = 256;
 constexpr int kSvIconPathBytes = 512;
 constexpr int kSvLeaveTextBytes = 32;
 
+// A rectangle of the art sheet "usr/share/strovia/table.png".
+struct SvSheetRegion {
+    int x, y, width, height;
+};
+
 // One entry of a list: the texts of its row and what it launches.
 struct SvMenuItem {
     char title[kSvTitleBytes];

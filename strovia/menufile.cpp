@@ -64,11 +64,8 @@ constexpr int kTextFontSize = 12;
 constexpr int kDescriptionFontSize = 10;
 
 // Regions of the art sheet the lists copy.
-struct SheetRegion {
-    int x, y, width, height;
-};
-constexpr SheetRegion kGroupArrow = {43, 285, 8, 10};
-constexpr SheetRegion kFirstLeaveIcon = {43, 300, 24, 24};  // icon i lies 24·i further right
+constexpr SvSheetRegion kGroupArrow = {43, 285, 8, 10};
+constexpr SvSheetRegion kFirstLeaveIcon = {43, 300, 24, 24};  // icon i lies 24·i further right
 
 // The menu file, closed when it goes out of scope.
 struct MenuFile {
@@ -214,7 +211,7 @@ void copyWhole(PxImage* source, int x, int y, PxImage* destination) {
     if (source) pxCopyImageMasked(x, y, source, 0, 0, source->width, source->height, destination);
 }
 
-void copyRegion(PxImage* sheet, const SheetRegion& region, int x, int y, PxImage* destination) {
+void copyRegion(PxImage* sheet, const SvSheetRegion& region, int x, int y, PxImage* destination) {
     if (sheet) pxCopyImageMasked(x, y, sheet, region.x, region.y, region.width, region.height, destination);
 }
 
@@ -331,7 +328,7 @@ PxImage* ListLeaveTexts(PxFont* font, PxImage* table) {
         return nullptr;
     }
     for (int i = 0; i < kLeaveEntries; ++i) {
-        SheetRegion icon = kFirstLeaveIcon;
+        SvSheetRegion icon = kFirstLeaveIcon;
         icon.x += icon.width * i;
         copyRegion(table, icon, kIconSpot.x, kRowHeight * i + kIconSpot.y, surface);
     }

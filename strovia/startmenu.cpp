@@ -31,15 +31,12 @@ constexpr int kVisibleListHeight = 145;  // five rows
 constexpr int kLeaveListHeight = 148;
 
 // Regions of the art sheet (x, y, width, height).
-struct SheetRegion {
-    int x, y, width, height;
-};
-constexpr SheetRegion kBackground = {0, 0, 217, 222};
-constexpr SheetRegion kTabStrip = {0, 222, 217, 32};
-constexpr SheetRegion kTabHighlight = {0, 285, 43, 39};
-constexpr SheetRegion kRowHighlight = {1, 255, 198, 30};
-constexpr SheetRegion kScrollTrack = {217, 0, 16, 150};
-constexpr SheetRegion kThumbParts = {219, 150, 13, 38};
+constexpr SvSheetRegion kBackground = {0, 0, 217, 222};
+constexpr SvSheetRegion kTabStrip = {0, 222, 217, 32};
+constexpr SvSheetRegion kTabHighlight = {0, 285, 43, 39};
+constexpr SvSheetRegion kRowHighlight = {1, 255, 198, 30};
+constexpr SvSheetRegion kScrollTrack = {217, 0, 16, 150};
+constexpr SvSheetRegion kThumbParts = {219, 150, 13, 38};
 
 // Hit areas at fixed screen positions; edges are inside.
 struct Area {
@@ -98,7 +95,7 @@ bool pointerInTab(const SvMenuState& menu, int tab) {
                      kTabButtonWidth, kTabButtonHeight);
 }
 
-void blitSheet(const SvMenuState& menu, const SheetRegion& region, int x, int y, int blend) {
+void blitSheet(const SvMenuState& menu, const SvSheetRegion& region, int x, int y, int blend) {
     if (menu.table) pxBlitImage(x, y, menu.table, region.x, region.y, region.width, region.height, blend);
 }
 
