@@ -64,8 +64,14 @@ inline constexpr char kKernelLibrary[] = "Kernel";
     X(L, 0x0A2F6492, int, kernelNoOperation, (void))                                              \
     X(L, 0x6A1F3C08, FILE*, kernelOpenFile, (const char* path, const char* mode))
 
+#define KERNEL_LIBRARY kKernelLibrary
+
 #if defined(KERNEL_IMPLEMENTATION)
 KERNEL_EXPORTS(ZV_FUNCTION_DECLARATION, kKernelLibrary)
 #else
 KERNEL_EXPORTS(ZV_IMPORT_SLOT_DECLARATION, kKernelLibrary)
 #endif
+
+namespace nid {
+KERNEL_EXPORTS(ZV_NID_CONSTANT, kKernelLibrary)
+}  // namespace nid

@@ -135,8 +135,14 @@ inline constexpr char kPixmoraLibrary[] = "Pixmora";
     X(L, 0x6C2195CE, void, pxSetKeyboardBackdrop, (PxImage * image))                                               \
     X(L, 0xE224FF8C, int, pxReadKeyboardText, (const char* prompt, char* out, int16_t length, int16_t lines))
 
+#define PIXMORA_LIBRARY kPixmoraLibrary
+
 #if defined(PIXMORA_IMPLEMENTATION)
 PIXMORA_EXPORTS(ZV_FUNCTION_DECLARATION, kPixmoraLibrary)
 #else
 PIXMORA_EXPORTS(ZV_IMPORT_SLOT_DECLARATION, kPixmoraLibrary)
 #endif
+
+namespace nid {
+PIXMORA_EXPORTS(ZV_NID_CONSTANT, kPixmoraLibrary)
+}  // namespace nid

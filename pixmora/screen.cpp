@@ -67,7 +67,7 @@ int pxInit(void) {
     pixmora::reserveVideoMemory(pixmora::kFrameBufferBytes);
     pixmora::reserveVideoMemory(pixmora::kFrameBufferBytes);
     pixmora::reserveVideoMemory(pixmora::kDepthBufferBytes);
-    pxSetupDisplay(pixmora::kScreenWidth, pixmora::kScreenHeight, pixmora::kScreenRowPixels, pixmora::kFrameBufferB,
+    pxSetupDisplay(kScreenWidth, kScreenHeight, pixmora::kScreenRowPixels, pixmora::kFrameBufferB,
                    pixmora::kFrameBufferA);
     g_state.flipParity = 0;
     return 1;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "pixmora.h"
+#include "platform/console/display.h"
 
 struct FT_LibraryRec_;
 
@@ -38,11 +39,10 @@ struct State {
 
 extern State g_state;
 
-// The console's screen as pxInit sets it up: the visible area and the pixels
-// between the starts of two frame-buffer rows. Functions that draw on a bare
-// surface pointer assume this layout.
-constexpr int kScreenWidth = 480;
-constexpr int kScreenHeight = 272;
+// The screen as pxInit sets it up: the console's visible 480 x 272 pixels
+// (kScreenWidth, kScreenHeight) with this many pixels between the starts of
+// two frame-buffer rows. Functions that draw on a bare surface pointer assume
+// this layout.
 constexpr int kScreenRowPixels = 512;
 
 // Offsets of the two frame buffers as pxInit lays them out.

@@ -9,12 +9,10 @@ namespace zv {
 
 namespace {
 
-constexpr uint8_t kStickRest = 128;
-
 CtrlData restSample() {
     CtrlData sample{};
-    sample.stickX = kStickRest;
-    sample.stickY = kStickRest;
+    sample.stickX = kCtrlStickRest;
+    sample.stickY = kCtrlStickRest;
     return sample;
 }
 

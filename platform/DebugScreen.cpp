@@ -36,7 +36,7 @@ void drawGlyph(uint8_t code) {
 
 void newLine() {
     g_screen.column = 0;
-    g_screen.row = (g_screen.row + 1) % (zv::kScreenHeight / kGlyphSize);
+    g_screen.row = (g_screen.row + 1) % (kScreenHeight / kGlyphSize);
 }
 
 }  // namespace
@@ -44,8 +44,8 @@ void newLine() {
 extern "C" {
 
 void debugScreenInit(void) {
-    std::memset(zv::vramBase(), 0, size_t(kRowPixels) * zv::kScreenHeight * 4);
-    sceDisplaySetMode(0, zv::kScreenWidth, zv::kScreenHeight);
+    std::memset(zv::vramBase(), 0, size_t(kRowPixels) * kScreenHeight * 4);
+    sceDisplaySetMode(0, kScreenWidth, kScreenHeight);
     sceDisplaySetFrameBuf(zv::vramBase(), kRowPixels, kDisplayPixelFormat8888, kDisplaySyncImmediate);
     g_screen = DebugScreen();
     g_screen.initialised = true;
@@ -65,7 +65,7 @@ void debugScreenPrint(const char* text) {
             continue;
         }
         drawGlyph(uint8_t(*text));
-        if (++g_screen.column == zv::kScreenWidth / kGlyphSize) newLine();
+        if (++g_screen.column == kScreenWidth / kGlyphSize) newLine();
     }
 }
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/console/display.h"
+
 namespace zv {
 
-constexpr int kScreenWidth = 480;
-constexpr int kScreenHeight = 272;
 constexpr size_t kVramBytes = 2u * 1024 * 1024;
 
 // The 2 MiB video memory array. Its address never changes.

@@ -7,13 +7,14 @@
 #include <string>
 
 #include "platform/Display.h"
+#include "platform/console/ctrl.h"
 
 namespace zv {
 
 struct ControllerState {
     uint32_t buttons = 0;  // CtrlButton bits
-    uint8_t stickX = 128;
-    uint8_t stickY = 128;
+    uint8_t stickX = kCtrlStickRest;
+    uint8_t stickY = kCtrlStickRest;
     bool operator==(const ControllerState&) const = default;
 };
 

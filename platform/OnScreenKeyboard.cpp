@@ -20,9 +20,8 @@ constexpr size_t kMostPromptUnits = 1024;
 // Events taken from the text source in one update, so that a source that
 // never runs dry cannot hold the dialog.
 constexpr int kMostEventsPerUpdate = 256;
-// The stick selects a direction from this distance from its rest of 128 on:
+// The stick selects a direction from this distance from its rest (128) on:
 // a half push (64 or 192) counts, a stick resting slightly off centre not.
-constexpr int kStickRest = 128;
 constexpr int kStickThreshold = 48;
 // A held direction moves once at once, then after the delay every interval
 // (counted in updates, one per frame).
@@ -63,8 +62,8 @@ std::optional<GridDirection> directionOf(uint32_t buttons, uint8_t stickX, uint8
     if (buttons & kCtrlRight) return GridDirection::Right;
     if (buttons & kCtrlUp) return GridDirection::Up;
     if (buttons & kCtrlDown) return GridDirection::Down;
-    int dx = int(stickX) - kStickRest;
-    int dy = int(stickY) - kStickRest;
+    int dx = int(stickX) - kCtrlStickRest;
+    int dy = int(stickY) - kCtrlStickRest;
     if (std::max(std::abs(dx), std::abs(dy)) < kStickThreshold) return std::nullopt;
     if (std::abs(dx) >= std::abs(dy)) return dx < 0 ? GridDirection::Left : GridDirection::Right;
     return dy < 0 ? GridDirection::Up : GridDirection::Down;

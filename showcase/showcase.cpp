@@ -5,22 +5,21 @@
 // on-screen keyboard and the card greets it.
 //
 // It is an ordinary module: Pixmora and the Kernel library are imported by
-// NID, and its start entry creates the "user_main" thread that draws one frame
-// per controller sample.
+// NID, and its "user_main" thread draws one frame per controller sample. The
+// pointer moves by the desktop's one rule (desktop/pointer.h).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "desktop/pointer.h"
+#include "desktop/stackedimage.h"
 #include "kernel/kernel.h"
-#include "platform/console/module.h"
 #include "orvane/orvane.h"
 #include "pixmora/pixmora.h"
 #include "platform/console/ctrl.h"
+#include "platform/console/display.h"
+#include "platform/console/moduledefinition.h"
 #include "platform/console/rtc.h"
-#include "platform/console/threads.h"
-
-PIXMORA_EXPORTS(ZV_IMPORT_SLOT, kPixmoraLibrary)
-KERNEL_EXPORTS(ZV_IMPORT_SLOT, kKernelLibrary)
 
 namespace {
 
@@ -30,9 +29,7 @@ constexpr char kPanelBarPath[] = "skin/themes/default/bar.png";
 constexpr char kStartButtonPath[] = "skin/themes/default/strovia.png";
 constexpr char kFontPath[] = "skin/themes/default/font.ttf";
 
-// The screen and the panel along its bottom edge.
-constexpr int kScreenWidth = 480;
-constexpr int kScreenHeight = 272;
+// The panel along the screen's bottom edge.
 constexpr uint32_t kOpaqueBlack = 0xFF000000;
 constexpr int kStartButtonColumn = 2;
 constexpr int kStartButtonRowInPanel = 2;
@@ -75,15 +72,6 @@ constexpr int16_t kNameLength = 32;
 constexpr int16_t kNameLines = 1;
 constexpr int kGreetingBytes = 2 * kNameLength + 16;
 
-// The pointer follows the stick: no movement inside the dead zone, otherwise
-// floor((v - 128) / 32) pixels a frame, which is v / 32 - 4 for v in 0..255.
-constexpr int kStickDeadZoneLow = 96;
-constexpr int kStickDeadZoneHigh = 150;
-constexpr int kStickStepDivisor = 32;
-constexpr int kStickStepOffset = 4;
-constexpr int kPointerLastColumn = 478;
-constexpr int kPointerLastRow = 270;
-
 constexpr int kMainThreadPriority = 32;
 constexpr int kMainThreadStack = 256 * 1024;
 
@@ -124,10 +112,10 @@ void composeDesktop(Showcase& show) {
     show.desktop = pxNewImage(kScreenWidth, kScreenHeight, kOpaqueBlack);
     if (show.desktop) {
         int buttonRow = show.panelTop + kStartButtonRowInPanel;
-        int buttonStateHeight = startButton->height / kStartButtonStates;
+        desktop::StackedState normal = desktop::stackedState(startButton, kStartButtonStates, 0);
         pxCopyImageMasked(0, 0, wallpaper, 0, 0, wallpaper->width, wallpaper->height, show.desktop);
         pxCopyImageMasked(0, show.panelTop, bar, 0, 0, bar->width, bar->height, show.desktop);
-        pxCopyImageMasked(kStartButtonColumn, buttonRow, startButton, 0, 0, startButton->width, buttonStateHeight,
+        pxCopyImageMasked(kStartButtonColumn, buttonRow, startButton, 0, normal.top, startButton->width, normal.height,
                           show.desktop);
     }
     for (PxImage* loaded : {wallpaper, bar, startButton}) pxDeleteSharedImage(loaded);
@@ -211,17 +199,6 @@ void rebuildCard(Showcase& show) {
     show.cardRow = (show.panelTop - kCardHeight) / 2;
 }
 
-int16_t movedAxis(int16_t position, uint8_t stick, int last) {
-    if (stick >= kStickDeadZoneLow && stick <= kStickDeadZoneHigh) return position;
-    int step = stick / kStickStepDivisor - kStickStepOffset;
-    return int16_t(std::clamp(position + step, 0, last));
-}
-
-void movePointer(OvPointer& pointer, const CtrlData& pad) {
-    pointer.x = movedAxis(pointer.x, pad.stickX, kPointerLastColumn);
-    pointer.y = movedAxis(pointer.y, pad.stickY, kPointerLastRow);
-}
-
 // The keyboard draws over the desktop while it asks. An empty answer (or a
 // cancel) keeps what the card said.
 void askForName(Showcase& show) {
@@ -254,7 +231,7 @@ int showcaseMain(uint32_t, void*) {
     for (;;) {
         CtrlData pad{};
         sceCtrlReadBufferPositive(&pad, 1);
-        movePointer(*show.pointer, pad);
+        desktop::movePointer(*show.pointer, pad);
         bool crossDown = pad.buttons & kCtrlCross;
         if (crossDown && !show.crossHeld) askForName(show);
         show.crossHeld = crossDown;
@@ -263,17 +240,7 @@ int showcaseMain(uint32_t, void*) {
     }
 }
 
-int start(uint32_t, void*) {
-    int thread = sceKernelCreateThread("user_main", showcaseMain, kMainThreadPriority, kMainThreadStack, 0, nullptr);
-    return thread < 0 ? thread : sceKernelStartThread(thread, 0, nullptr);
-}
-
-const ZvImport kImports[] = {PIXMORA_EXPORTS(ZV_IMPORT_ENTRY, kPixmoraLibrary)
-                                 KERNEL_EXPORTS(ZV_IMPORT_ENTRY, kKernelLibrary)};
-const ZvModuleDescriptor kDescriptor = {
-    kZvModuleDescriptorVersion, "showcase", nullptr, 0, kImports, int(sizeof kImports / sizeof kImports[0]), &start,
-};
-
 }  // namespace
 
-ZV_MODULE_EXPORT const ZvModuleDescriptor* zvModuleDescriptor(void) { return &kDescriptor; }
+ZV_MODULE("showcase", ZV_EXPORTS(), ZV_IMPORTS(PIXMORA, KERNEL),
+          ZV_MAIN(showcaseMain, kMainThreadPriority, kMainThreadStack));

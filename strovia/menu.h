@@ -9,7 +9,10 @@
 #include <atomic>
 #include <cstdint>
 
-#include "strovia/imports.h"
+#include "kernel/kernel.h"
+#include "orvane/orvane.h"
+#include "pixmora/pixmora.h"
+#include "strovia/strovia.h"
 
 // Sizes of the records' text buffers (a text keeps one byte for its zero).
 constexpr int kSvTitleBytes = 64;
@@ -49,37 +52,41 @@ struct SvMenuList {
     SvMenuItem* launchTable;
 };
 
-// The menu, one per module.
+// The menu, one per module, with its starting values: tab 0, no previous
+// tab (so the first frame builds the thumb), row 0 hovered, nothing selected.
 struct SvMenuState {
-    OvPointer* pointer;  // the shell's pointer record; x and y read, y written while dragging
-    int16_t previousX, previousY;
-    int16_t panelTop;  // T: the first row of the shell's panel
-    int16_t menuTop;   // T - 222
-    PxImage* table;    // the art sheet
-    OvTheme* theme;    // the shell's theme record; texts are drawn with its font
-    PxImage* thumbParts;  // "scb": the thumb's top, middle and bottom rows
-    PxImage* thumb;       // "scrl": the thumb at its current height
-    int16_t thumbHeight;
-    SvMenuList favourites;
-    SvMenuList groups;
-    PxImage* leave;  // the leave list's surface, five rows
-    int16_t tab;
-    int16_t previousTab;
-    int16_t count;  // entries of the current tab
-    int16_t hovered;
-    int16_t firstVisibleRow;
-    int16_t selection;
-    int16_t thumbTop;
-    uint8_t drag;
-    std::atomic<uint8_t> ready;  // set once by svInitMenu, read by the module's thread
+    OvPointer* pointer = nullptr;  // the shell's pointer record; x and y read, y written while dragging
+    int16_t previousX = 0, previousY = 0;
+    int16_t panelTop = 0;  // T: the first row of the shell's panel
+    int16_t menuTop = 0;   // T - 222
+    PxImage* table = nullptr;       // the art sheet
+    OvTheme* theme = nullptr;       // the shell's theme record; texts are drawn with its font
+    PxImage* thumbParts = nullptr;  // "scb": the thumb's top, middle and bottom rows
+    PxImage* thumb = nullptr;       // "scrl": the thumb at its current height
+    int16_t thumbHeight = 0;
+    SvMenuList favourites{};
+    SvMenuList groups{};
+    PxImage* leave = nullptr;  // the leave list's surface, five rows
+    int16_t tab = 0;
+    int16_t previousTab = -1;
+    int16_t count = 0;  // entries of the current tab
+    int16_t hovered = 0;
+    int16_t firstVisibleRow = 0;
+    int16_t selection = -1;
+    int16_t thumbTop = 66;
+    uint8_t drag = 0;
+    // Set once by svInitMenu on the shell's thread and polled by the module's
+    // own thread, through std::atomic_ref (svSetReady, svIsReady).
+    alignas(std::atomic_ref<uint8_t>::required_alignment) uint8_t ready = 0;
 };
 
 // The module's menu. Starts as a menu that has not been initialised.
 extern SvMenuState g_svMenu;
 
-// Gives the menu state its starting values (tab 0, no previous tab, row 0
-// hovered, nothing selected), keeping nothing of before.
-void svResetMenuState(SvMenuState& menu);
+inline void svSetReady(SvMenuState& menu) { std::atomic_ref<uint8_t>(menu.ready).store(1, std::memory_order_release); }
+inline bool svIsReady(SvMenuState& menu) {
+    return std::atomic_ref<uint8_t>(menu.ready).load(std::memory_order_acquire) != 0;
+}
 
 // The readers of the menu file "<root>/usr/share/strovia/config-<language>".
 // Each opens the file itself. Texts are drawn with `font` (the shell's theme
@@ -108,7 +115,3 @@ bool DragScrollThumb(SvMenuState& menu);
 // printer (stderr or nothing before the debug screen is up, never the screen
 // of a running desktop; see platform/debugscreen.h).
 void svTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-// The library "Strovia" (FIXME: declared by strovia/strovia.h once it lands).
-void svInitMenu(void);
-void svUpdateMenu(int pressed, int held);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "desktop/pointer.h"
 #include "platform/console/power.h"
 #include "platform/console/threads.h"
 #include "strovia/menu.h"
@@ -78,8 +79,7 @@ void leaveSystem() { sceKernelExitGame(); }
 constexpr LeaveAction kLeaveActions[kLeaveEntries] = {nullptr, suspend, nullptr, standby, leaveSystem};
 
 bool pointerIn(const SvMenuState& menu, int x, int y, int width, int height) {
-    int px = menu.pointer->x, py = menu.pointer->y;
-    return x <= px && px <= x + width && y <= py && py <= y + height;
+    return desktop::pointerIn(*menu.pointer, x, y, width, height);
 }
 
 bool pointerIn(const SvMenuState& menu, const Area& area) {
@@ -184,27 +184,6 @@ void copyThumbRows(const SvMenuState& menu, int sourceRow, int row, int rows) {
 
 SvMenuState g_svMenu;
 
-void svResetMenuState(SvMenuState& menu) {
-    menu.pointer = nullptr;
-    menu.previousX = menu.previousY = 0;
-    menu.panelTop = menu.menuTop = 0;
-    menu.table = nullptr;
-    menu.theme = nullptr;
-    menu.thumbParts = menu.thumb = nullptr;
-    menu.thumbHeight = 0;
-    menu.favourites = menu.groups = SvMenuList{};
-    menu.leave = nullptr;
-    menu.tab = kTabFavourites;
-    menu.previousTab = -1;
-    menu.count = 0;
-    menu.hovered = 0;
-    menu.firstVisibleRow = 0;
-    menu.selection = -1;
-    menu.thumbTop = kThumbTopMost;
-    menu.drag = 0;
-    menu.ready.store(0, std::memory_order_relaxed);
-}
-
 void BuildScrollThumb(SvMenuState& menu) {
     int n = menu.count;
     int height = n < kScrollFromEntries ? kThumbFullHeight
@@ -270,12 +249,12 @@ void svInitMenu(void) {
     menu.leave = ListLeaveTexts(font, menu.table);
     for (PxImage* image : {menu.table, menu.favourites.surface, menu.leave})
         if (image) pxSwizzleSharedImage(image);
-    menu.ready.store(1, std::memory_order_release);
+    svSetReady(menu);
 }
 
 void svUpdateMenu(int pressed, int held) {
     SvMenuState& menu = g_svMenu;
-    if (!menu.ready.load(std::memory_order_acquire)) return;  // called before svInitMenu: nothing to draw
+    if (!svIsReady(menu)) return;  // called before svInitMenu: nothing to draw
     bool press = (pressed & 0xFF) != 0, hold = (held & 0xFF) != 0;
     bool click = press && !hold;
     if (!pointerIn(menu, kListArea)) menu.hovered = -1;

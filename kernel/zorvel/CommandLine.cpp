@@ -5,7 +5,7 @@
 #include <functional>
 #include <map>
 
-#include "kernel/zorvel/UserName.h"
+#include "desktop/username.h"
 #include "platform/Rtc.h"
 
 namespace zv {
@@ -77,7 +77,7 @@ struct Option {
 };
 
 std::string checkName(const std::string& option, const std::string& value) {
-    if (isValidUserName(value)) return {};
+    if (desktop::isValidUserName(value)) return {};
     return option + ": \"" + value +
            "\" is not a valid name (1 to 31 letters, digits, '_', '-', '.', not a leading '.')";
 }

@@ -14,7 +14,6 @@ namespace {
 
 // Longest single hold, about 19 days of frames: a bound that catches typos.
 constexpr uint64_t kMostFramesPerLine = 100000000;
-constexpr int kStickRest = 128;
 
 struct ButtonName {
     const char* name;
@@ -309,7 +308,7 @@ std::string Script::formatHold(const Hold& hold) {
     const ControllerState& state = hold.state;
     if (state == ControllerState{}) return "wait " + std::to_string(hold.frames);
     std::string line = "hold " + std::to_string(hold.frames);
-    if (state.stickX != kStickRest || state.stickY != kStickRest)
+    if (state.stickX != kCtrlStickRest || state.stickY != kCtrlStickRest)
         line += " stick " + std::to_string(state.stickX) + " " + std::to_string(state.stickY);
     for (const ButtonName& button : kButtons)
         if (state.buttons & button.bit) line += std::string(" ") + button.name;

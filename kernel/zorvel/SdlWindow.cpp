@@ -43,7 +43,6 @@ constexpr ControllerBinding kGameControllerButtons[] = {
     {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kCtrlRight},
 };
 
-constexpr uint8_t kStickRest = 128;
 constexpr uint8_t kStickFullLow = 0, kStickFullHigh = 255;
 constexpr uint8_t kStickHalfLow = 64, kStickHalfHigh = 192;
 // Game-controller stick values inside this distance from the centre read as rest.
@@ -56,7 +55,7 @@ uint32_t buttonFor(const KeyBinding* bindings, size_t count, SDL_Keycode key) {
 }
 
 uint8_t stickByte(int16_t axis) {
-    if (std::abs(int(axis)) < kGameControllerDeadZone) return kStickRest;
+    if (std::abs(int(axis)) < kGameControllerDeadZone) return kCtrlStickRest;
     return uint8_t((int(axis) + 32768) >> 8);
 }
 
@@ -180,7 +179,7 @@ void SdlWindow::updateKeyboardStick() {
     uint8_t high = m_shiftHeld ? kStickHalfHigh : kStickFullHigh;
     auto axis = [&](uint32_t negative, uint32_t positive) {
         bool minus = m_heldDirections & negative, plus = m_heldDirections & positive;
-        return minus == plus ? kStickRest : minus ? low : high;
+        return minus == plus ? kCtrlStickRest : minus ? low : high;
     };
     m_keyboardState.stickX = axis(kCtrlLeft, kCtrlRight);
     m_keyboardState.stickY = axis(kCtrlUp, kCtrlDown);
@@ -197,7 +196,7 @@ ControllerState SdlWindow::controllerState() const {
     // The keyboard's stick wins while it is pushed; buttons of both count.
     ControllerState state = m_keyboardState;
     state.buttons |= m_padState.buttons;
-    if (state.stickX == kStickRest && state.stickY == kStickRest) {
+    if (state.stickX == kCtrlStickRest && state.stickY == kCtrlStickRest) {
         state.stickX = m_padState.stickX;
         state.stickY = m_padState.stickY;
     }

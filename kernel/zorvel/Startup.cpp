@@ -3,23 +3,28 @@
 #include <cstdio>
 #include <system_error>
 
+#include <iterator>
+
 #include "kernel/PixmoraImports.h"
+#include "orvane/orvane.h"
 #include "platform/console/ctrl.h"
 
 namespace zv {
 
+// The start-up program imports the shell like any module, for --user's
+// ovBeginSession: one slot per export, in a namespace of its own.
+namespace ov {
+ORVANE_EXPORTS(ZV_IMPORT_SLOT, kOrvaneLibrary)
+const ZvImport kImports[] = {ORVANE_EXPORTS(ZV_IMPORT_ENTRY, kOrvaneLibrary)};
+}  // namespace ov
+
 namespace {
 
-constexpr uint32_t kPxInitNid = 0xA817F4A9;
 constexpr int kSampleEveryVblank = 0;
 
-// The shell's export the start-up program calls itself, for --user.
-inline constexpr char kShellLibrary[] = "Orvane";
-constexpr uint32_t kBeginSessionNid = 0xF3A27193;
-ZV_IMPORT_SLOT(kShellLibrary, kBeginSessionNid, void, ovBeginSession, (const char* userName))
-
-const ZvImport kImports[] = {ZV_IMPORT_ENTRY(kShellLibrary, kBeginSessionNid, void, ovBeginSession, (const char*))};
-const ZvModuleDescriptor kDescriptor = {kZvModuleDescriptorVersion, "zorvel", nullptr, 0, kImports, 1, nullptr};
+const ZvModuleDescriptor kDescriptor = {
+    kZvModuleDescriptorVersion, "zorvel", nullptr, 0, ov::kImports, int(std::size(ov::kImports)), nullptr,
+};
 
 }  // namespace
 
@@ -62,7 +67,7 @@ Result<bool> Startup::startGraphics() {
     if (!file) return Error{"the graphics library's path " + m_plan.graphics + " leaves the installation root"};
     Result<const ModuleLoader::Module*> pixmora = m_loader->load(*file);
     if (!pixmora) return Error{"cannot load the graphics library: " + pixmora.error()};
-    if (!m_loader->findExport(kPixmoraLibrary, kPxInitNid))
+    if (!m_loader->findExport(kPixmoraLibrary, nid::pxInit))
         return Error{file->string() + " does not export pxInit of library " + kPixmoraLibrary};
     m_loader->start(*pixmora.value(), 0, nullptr);
     px::pxInit();
@@ -97,12 +102,12 @@ const ModuleLoader::Module* Startup::loadAndStart(const std::filesystem::path& f
 }
 
 void Startup::beginSession(const std::string& user) {
-    if (!m_loader->exporterOf(kShellLibrary)) {
+    if (!m_loader->exporterOf(kOrvaneLibrary)) {
         std::fprintf(stderr, "zorvel: cannot log %s in: the shell (%s) is not running\n", user.c_str(),
                      m_plan.shell.c_str());
         return;
     }
-    ovBeginSession(user.c_str());
+    ov::ovBeginSession(user.c_str());
 }
 
 void Startup::moduleReported() {

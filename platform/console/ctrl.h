@@ -22,8 +22,8 @@ enum CtrlButton : uint32_t {
 
 enum CtrlMode { kCtrlModeDigital = 0, kCtrlModeAnalog = 1 };
 
-// One sample. The stick bytes are 128 at rest (0 left/up, 255 right/down);
-// in digital mode they read 128.
+// One sample. The stick bytes are kCtrlStickRest (128) at rest (0 left/up,
+// 255 right/down); in digital mode they read 128.
 struct CtrlData {
     uint32_t timestamp;  // microseconds of the virtual clock, low 32 bits
     uint32_t buttons;    // CtrlButton bits, set while held
@@ -44,3 +44,6 @@ int sceCtrlReadBufferPositive(CtrlData* data, int count);
 // the button is up). Before the first vblank: one sample at rest.
 int sceCtrlPeekBufferNegative(CtrlData* data, int count);
 }
+
+// Both stick bytes read this value while the stick rests (and in digital mode).
+inline constexpr uint8_t kCtrlStickRest = 128;

@@ -30,3 +30,7 @@ int sceDisplaySetFrameBuf(const void* frame, int bufferWidth, int pixelFormat, i
 // Blocks until the start of the next vertical blank. Returns 0.
 int sceDisplayWaitVblankStart(void);
 }
+
+// The console's screen: 480 x 272 pixels, (0, 0) at the top left.
+inline constexpr int kScreenWidth = 480;
+inline constexpr int kScreenHeight = 272;

@@ -1,13 +1,18 @@
 #pragma once
-// The module descriptor: how a loadable module declares the libraries it
-// exports and the functions it imports. A module is a shared object built with
-// hidden visibility whose only exported symbol is zvModuleDescriptor().
+// The module format: how a loadable module declares the libraries it exports
+// and the functions it imports. A module is a shared object built with hidden
+// visibility whose only exported symbol is zvModuleDescriptor().
 //
-// Export headers (pixmora.h, kernel.h, ...) list a library's functions once,
-// as an X-macro: X(context, nid, returnType, name, (parameters)). From that
-// list a module builds its export table (ZV_EXPORT_ENTRY) or, as an importer,
-// one function-pointer slot per function, named as the function so callers
-// write plain calls (ZV_IMPORT_SLOT), and its import table (ZV_IMPORT_ENTRY).
+// Export headers (pixmora.h, kernel.h, orvane.h, strovia.h) list a library's
+// functions once, as an X-macro NAME_EXPORTS(X, L) whose lines are
+// X(L, nid, returnType, name, (parameters)), with NAME_LIBRARY naming the
+// library's name constant. Everything else is generated from that list: the
+// export table (ZV_EXPORT_ENTRY), one function-pointer slot per function for
+// an importer, named as the function so callers write plain calls
+// (ZV_IMPORT_SLOT), the import table (ZV_IMPORT_ENTRY) and the identifier
+// constants nid::<function> (ZV_NID_CONSTANT). A module writes none of these
+// by hand: it says what it exports and imports once, with ZV_MODULE
+// (platform/console/moduledefinition.h).
 #include <cstdint>
 
 extern "C" {
@@ -50,8 +55,8 @@ struct ZvModuleDescriptor {
 typedef const ZvModuleDescriptor* (*ZvModuleDescriptorFunction)(void);
 
 // Called through an import slot that no library has filled: prints
-// "unresolved import: library <name>, NID 0x<nid>" and stops the run. Lives in
-// the platform.
+// "unresolved import: library <name>, NID 0x<nid>" and stops the run with
+// exit status 70. Lives in the platform.
 [[noreturn]] void zvStopOnUnresolvedImport(const char* library, uint32_t nid);
 }
 
@@ -69,6 +74,14 @@ struct UnresolvedImport<Result(Arguments...)> {
     }
 };
 
+// True once the loader has filled the import slot of (Library, Nid): some
+// module exports it. For a module that uses a neighbour only when it is
+// there, e.g. isBound<kStroviaLibrary, nid::svInitMenu>(svInitMenu).
+template <const char* Library, uint32_t Nid, typename Function>
+bool isBound(Function* slot) {
+    return slot != &UnresolvedImport<Function>::template call<Library, Nid>;
+}
+
 }  // namespace zv
 
 #define ZV_MODULE_EXPORT extern "C" __attribute__((visibility("default")))
@@ -81,3 +94,6 @@ struct UnresolvedImport<Result(Arguments...)> {
 #define ZV_IMPORT_ENTRY(library, nid, result, name, parameters) \
     {library, nid, reinterpret_cast<ZvFunction*>(&name)},
 #define ZV_FUNCTION_DECLARATION(library, nid, result, name, parameters) result name parameters;
+// Inside `namespace nid { ... }`: the identifier of each function, named as
+// the function (nid::pxInit), for hosts and tests that bind by hand.
+#define ZV_NID_CONSTANT(library, nid, result, name, parameters) inline constexpr uint32_t name = nid;

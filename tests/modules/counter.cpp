@@ -3,12 +3,9 @@
 // program's Probe library. Two instances each report a count of 1.
 #include "TestLibraries.h"
 #include "kernel/kernel.h"
-
-KERNEL_EXPORTS(ZV_IMPORT_SLOT, kKernelLibrary)
+#include "platform/console/moduledefinition.h"
 
 namespace {
-
-PROBE_EXPORTS(ZV_IMPORT_SLOT, kProbeLibrary)
 
 int g_starts = 0;
 
@@ -19,12 +16,6 @@ int start(uint32_t argumentLength, void* argument) {
     return 0;
 }
 
-const ZvImport kImports[] = {
-    KERNEL_EXPORTS(ZV_IMPORT_ENTRY, kKernelLibrary) PROBE_EXPORTS(ZV_IMPORT_ENTRY, kProbeLibrary)};
-const ZvModuleDescriptor kDescriptor = {
-    kZvModuleDescriptorVersion, "counter", nullptr, 0, kImports, int(sizeof kImports / sizeof kImports[0]), &start,
-};
-
 }  // namespace
 
-ZV_MODULE_EXPORT const ZvModuleDescriptor* zvModuleDescriptor(void) { return &kDescriptor; }
+ZV_MODULE("counter", ZV_EXPORTS(), ZV_IMPORTS(KERNEL, PROBE), ZV_START(start));

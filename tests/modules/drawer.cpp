@@ -5,12 +5,9 @@
 // drives it.
 #include <cstdio>
 
-#include "platform/console/module.h"
 #include "pixmora/pixmora.h"
 #include "platform/console/ctrl.h"
-#include "platform/console/threads.h"
-
-PIXMORA_EXPORTS(ZV_IMPORT_SLOT, kPixmoraLibrary)
+#include "platform/console/moduledefinition.h"
 
 namespace {
 
@@ -52,16 +49,6 @@ int drawerMain(uint32_t, void*) {
     }
 }
 
-int start(uint32_t, void*) {
-    int thread = sceKernelCreateThread("user_main", drawerMain, 32, 256 * 1024, 0, nullptr);
-    return thread < 0 ? thread : sceKernelStartThread(thread, 0, nullptr);
-}
-
-const ZvImport kImports[] = {PIXMORA_EXPORTS(ZV_IMPORT_ENTRY, kPixmoraLibrary)};
-const ZvModuleDescriptor kDescriptor = {
-    kZvModuleDescriptorVersion, "drawer", nullptr, 0, kImports, int(sizeof kImports / sizeof kImports[0]), &start,
-};
-
 }  // namespace
 
-ZV_MODULE_EXPORT const ZvModuleDescriptor* zvModuleDescriptor(void) { return &kDescriptor; }
+ZV_MODULE("drawer", ZV_EXPORTS(), ZV_IMPORTS(PIXMORA), ZV_MAIN(drawerMain, 32, 256 * 1024));

@@ -2,12 +2,10 @@
 // "demo" in through the shell and ends its thread.
 #include <cstdio>
 
-#include "TestLibraries.h"
-#include "platform/console/threads.h"
+#include "orvane/orvane.h"
+#include "platform/console/moduledefinition.h"
 
 namespace {
-
-SHELL_EXPORTS(ZV_IMPORT_SLOT, kShellLibrary)
 
 int loginMain(uint32_t, void*) {
     std::printf("login: shown\n");
@@ -17,14 +15,6 @@ int loginMain(uint32_t, void*) {
     sceKernelExitDeleteThread(0);
 }
 
-int start(uint32_t, void*) {
-    int thread = sceKernelCreateThread("user_main", loginMain, 32, 256 * 1024, 0, nullptr);
-    return sceKernelStartThread(thread, 0, nullptr);
-}
-
-const ZvImport kImports[] = {SHELL_EXPORTS(ZV_IMPORT_ENTRY, kShellLibrary)};
-const ZvModuleDescriptor kDescriptor = {kZvModuleDescriptorVersion, "fakelogin", nullptr, 0, kImports, 1, &start};
-
 }  // namespace
 
-ZV_MODULE_EXPORT const ZvModuleDescriptor* zvModuleDescriptor(void) { return &kDescriptor; }
+ZV_MODULE("fakelogin", ZV_EXPORTS(), ZV_IMPORTS(ORVANE), ZV_MAIN(loginMain, 32, 256 * 1024));

@@ -1,7 +1,7 @@
 // Stands in for the terminal: says when it is started.
 #include <cstdio>
 
-#include "platform/console/module.h"
+#include "platform/console/moduledefinition.h"
 
 namespace {
 
@@ -11,8 +11,6 @@ int start(uint32_t, void*) {
     return 0;
 }
 
-const ZvModuleDescriptor kDescriptor = {kZvModuleDescriptorVersion, "faketerminal", nullptr, 0, nullptr, 0, &start};
-
 }  // namespace
 
-ZV_MODULE_EXPORT const ZvModuleDescriptor* zvModuleDescriptor(void) { return &kDescriptor; }
+ZV_MODULE("faketerminal", ZV_EXPORTS(), ZV_IMPORTS(), ZV_START(start));

@@ -1,5 +1,5 @@
-// A module whose library exports one NID twice: the loader refuses it.
-#include "platform/console/module.h"
+// A module whose library exports one NID twice: the loader refuses it. Its
+// descriptor is written by hand, since ZV_MODULE cannot make this mistake.
 #include "TestLibraries.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "kernel/zorvel/ModuleLoader.h"
 #include "kernel/PixmoraImports.h"
 #include "platform/Display.h"
+#include "strovia/StroviaImports.h"
 #include "strovia/menu.h"
 #include "support/ScheduledTest.h"
 #include "support/TemporaryDirectory.h"
@@ -81,7 +82,7 @@ public:
     std::string setUp() {
         zv::test::resetPlatform();
         g_shell = StandInShell{};
-        svResetMenuState(g_svMenu);
+        g_svMenu = SvMenuState{};
         tree.copy(ZORVEL_TEST_FONT, "usr/share/fonts/default.ttf");
         tree.copy(kStagedRoot / "usr/share/strovia/table.png", "usr/share/strovia/table.png");
         for (auto [file, colour] : {std::pair{"skin/icons/folder24.png", kBlue}, std::pair{"icons/red.png", kRed},
@@ -90,7 +91,7 @@ public:
         zv::Result<std::unique_ptr<zv::ModuleLoader>> made = zv::ModuleLoader::create();
         if (!made) return made.error();
         loader = made.release();
-        m_stroviaDescriptor = {kZvModuleDescriptorVersion, "strovia-core", nullptr, 0, kSvImports, kSvImportCount,
+        m_stroviaDescriptor = {kZvModuleDescriptorVersion, "strovia-core", nullptr, 0, kStroviaImports, kStroviaImportCount,
                                nullptr};
         const ZvModuleDescriptor* hostModules[] = {&zv::KernelLibrary::descriptor(), &kShellDescriptor,
                                                    &m_stroviaDescriptor};

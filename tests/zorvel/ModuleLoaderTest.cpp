@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#define PROBE_IMPLEMENTATION  // the test program exports the Probe library
 #include "kernel/InstallationRoot.h"
 #include "kernel/zorvel/ModuleLoader.h"
 #include "kernel/zorvel/Startup.h"
@@ -32,6 +34,8 @@ struct ProbeReport {
 std::vector<ProbeReport> g_reports;
 std::vector<std::string> g_arguments;
 
+}  // namespace
+
 void probeStarted(int startCount, const void* stateAddress, const char* rootDir) {
     g_reports.push_back({startCount, stateAddress, rootDir});
 }
@@ -39,8 +43,10 @@ void probeArgument(uint32_t argumentLength, const void* argument) {
     g_arguments.emplace_back(static_cast<const char*>(argument), argument ? argumentLength : 0);
 }
 
+namespace {
+
 const ZvExport kProbeExports[] = {PROBE_EXPORTS(ZV_EXPORT_ENTRY, kProbeLibrary)};
-const ZvLibrary kProbeLibraries[] = {{kProbeLibrary, kProbeExports, 2}};
+const ZvLibrary kProbeLibraries[] = {{kProbeLibrary, kProbeExports, int(std::size(kProbeExports))}};
 const ZvModuleDescriptor kProbe = {kZvModuleDescriptorVersion, "probe", kProbeLibraries, 1, nullptr, 0, nullptr};
 
 template <typename Signature>
@@ -60,11 +66,11 @@ TEST(ModuleLoaderTest, ModulesImportEachOtherInEitherLoadOrder) {
         SCOPED_TRACE(order[0]);
         std::unique_ptr<ModuleLoader> loader = makeLoader();
         for (const char* file : order) ASSERT_TRUE(loader->load(kModules / file).ok()) << file;
-        EXPECT_EQ(bound<int(int)>(*loader, kAlphaLibrary, 0xA1000001)(21), 42);
-        EXPECT_EQ(bound<int(int)>(*loader, kAlphaLibrary, 0xA1000002)(5), 6) << "Alpha calls Beta";
-        EXPECT_EQ(bound<int(int)>(*loader, kBetaLibrary, 0xB2000002)(5), 10) << "Beta calls Alpha";
+        EXPECT_EQ(bound<int(int)>(*loader, kAlphaLibrary, nid::alphaTwice)(21), 42);
+        EXPECT_EQ(bound<int(int)>(*loader, kAlphaLibrary, nid::alphaAskBeta)(5), 6) << "Alpha calls Beta";
+        EXPECT_EQ(bound<int(int)>(*loader, kBetaLibrary, nid::betaAskAlpha)(5), 10) << "Beta calls Alpha";
         EXPECT_EQ(loader->exporterOf(kAlphaLibrary)->name, "alpha");
-        EXPECT_EQ(loader->findExport(kAlphaLibrary, 0xB2000001), nullptr) << "NIDs belong to their library";
+        EXPECT_EQ(loader->findExport(kAlphaLibrary, nid::betaPlusOne), nullptr) << "NIDs belong to their library";
     }
 }
 
@@ -132,8 +138,8 @@ TEST(ModuleLoaderTest, CallThroughAnUnresolvedImportStopsNamingLibraryAndNid) {
         const char* message;
     };
     const Case cases[] = {
-        {"lonely.so", kLonelyLibrary, 0xC3000001, "unresolved import: library Gamma, NID 0xDEADBEEF"},
-        {"alpha.so", kAlphaLibrary, 0xA1000002, "unresolved import: library Beta, NID 0xB2000001"},
+        {"lonely.so", kLonelyLibrary, nid::lonelyCallMissing, "unresolved import: library Gamma, NID 0xDEADBEEF"},
+        {"alpha.so", kAlphaLibrary, nid::alphaAskBeta, "unresolved import: library Beta, NID 0xB2000001"},
     };
     for (const Case& c : cases) {
         std::unique_ptr<ModuleLoader> loader = makeLoader();
@@ -149,7 +155,7 @@ TEST(ModuleLoaderTest, EveryLoadIsItsOwnInstance) {
     g_reports.clear();
     // counter.so imports Kernel too; without a Kernel library its root import
     // stays unresolved, so a Kernel stand-in is added.
-    static const ZvExport kRoot[] = {{0xABD47BA7, reinterpret_cast<ZvFunction>(+[]() { return "/stand-in"; })}};
+    static const ZvExport kRoot[] = {{nid::kernelGetRootDir, reinterpret_cast<ZvFunction>(+[]() { return "/stand-in"; })}};
     static const ZvLibrary kKernel[] = {{kKernelLibrary, kRoot, 1}};
     static const ZvModuleDescriptor kKernelStandIn = {kZvModuleDescriptorVersion, "kernel", kKernel, 1,
                                                       nullptr, 0, nullptr};

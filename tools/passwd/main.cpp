@@ -15,7 +15,7 @@
 #include <iostream>
 #include <string>
 
-#include "kernel/zorvel/UserName.h"
+#include "desktop/username.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     if (argc != 3) return fail("usage: zorvel-passwd ROOT USER  (the password on standard input)");
     std::filesystem::path root = argv[1];
     std::string user = argv[2];
-    if (!zv::isValidUserName(user))
+    if (!desktop::isValidUserName(user))
         return fail("\"" + user + "\" is not a user name: 1 to 31 letters, digits, '_', '-' or '.', not a leading '.'");
     std::string password;
     std::getline(std::cin, password);
