@@ -9,13 +9,13 @@
 #include <cstdio>
 
 #include "desktop/pointer.h"
+#include "platform/console/display.h"
 #include "platform/console/power.h"
 #include "platform/console/threads.h"
 #include "strovia/menu.h"
 
 namespace {
 
-constexpr int kScreenHeight = 272;
 constexpr char kTablePath[] = "usr/share/strovia/table.png";
 constexpr char kFavouritesSection[] = "FAVORITES_ICONS";
 constexpr char kGroupsSection[] = "APPLICATIONS_ICONS";
@@ -67,7 +67,7 @@ constexpr int kThumbLongestFor = 240;
 constexpr int kThumbShrinkPerEntry = 24;
 constexpr int kThumbShortest = 24;
 constexpr int kScrollFromEntries = 6;
-constexpr int kThumbBandWidth = 480;
+constexpr int kThumbBandWidth = kScreenWidth;
 
 // Tabs and what their rows do.
 enum SvTab : int16_t { kTabFavourites = 0, kTabGroups = 1, kTabLeave = 4 };
