@@ -4,7 +4,11 @@
 // buttons that must not act on the list.
 #include <string>
 
+#include "platform/Scheduler.h"
+#include "platform/console/ctrl.h"
 #include "strovia/StroviaFixture.h"
+#include "support/ProgrammableController.h"
+#include "support/TestThreads.h"
 
 namespace {
 
@@ -200,6 +204,61 @@ TEST_F(StartMenuTest, WithoutAMenuFileTheMenuStillDraws) {
     for (int tab : {0, 1, 2, 3, 4}) clickAt(1 + 43 * tab + 20, kTabButtonRow + 10);
     EXPECT_EQ(g_svMenu.tab, 4);
     EXPECT_TRUE(m_host.launches.empty());
+}
+
+constexpr int kLeaveTabColumn = 1 + 43 * 4 + 20;
+int leaveRowCentre(int entry) { return 51 + 29 * entry + 14; }
+
+// Suspend (entry 1) blanks the screen until a new button press and then the
+// menu goes on; entries 0 and 2 do nothing; and nothing acts with the
+// pointer outside the list area.
+TEST_F(StartMenuTest, LeaveEntriesSuspendOnlyFromRowOne) {
+    openMenu(2);
+    zv::test::ProgrammableController controller;
+    controller.holdFrom(100, {kCtrlCircle});  // the press that resumes
+    zv::Scheduler::instance().configure({.controller = &controller});
+    clickAt(kLeaveTabColumn, kTabButtonRow + 10);
+    ASSERT_EQ(g_svMenu.tab, 4);
+    uint64_t before = zv::Scheduler::instance().now();
+    for (int entry : {0, 2}) clickAt(kListColumn, leaveRowCentre(entry));
+    EXPECT_LT(zv::Scheduler::instance().now(), before + zv::kVblankPeriodMicroseconds)
+        << "entries 0 and 2 have no action: only the drawing took time";
+    clickAt(kListColumn, leaveRowCentre(1));
+    EXPECT_GE(zv::Scheduler::instance().now(), 100 * zv::kVblankPeriodMicroseconds)
+        << "suspended until the press at vblank 100";
+    EXPECT_EQ(g_svMenu.tab, 4) << "the menu goes on as it was";
+}
+
+// Standby (entry 3) and exit (entry 4) end the run cleanly, with status 0:
+// the shell's thread clicks the leave tab, then the entry.
+void expectLeaveEntryEndsTheRun(int entry) {
+    zv::test::TestThreads threads;
+    bool returned = false;
+    threads.startRun("shell", 15, [&] {
+        auto frame = [](int x, int y, int pressed) {
+            g_shell.pointer.x = int16_t(x);
+            g_shell.pointer.y = int16_t(y);
+            svUpdateMenu(pressed, 0);
+        };
+        frame(kLeaveTabColumn, kTabButtonRow + 10, 1);
+        frame(kListColumn, leaveRowCentre(entry), 0);
+        frame(kListColumn, leaveRowCentre(entry), 1);
+        returned = true;
+    });
+    zv::RunOutcome outcome = zv::Scheduler::instance().waitForEnd();
+    EXPECT_EQ(outcome.reason, zv::RunOutcome::Reason::Exit);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_FALSE(returned);
+}
+
+TEST_F(StartMenuTest, StandbyEndsTheRun) {
+    openMenu(2);
+    expectLeaveEntryEndsTheRun(3);
+}
+
+TEST_F(StartMenuTest, ExitEndsTheRun) {
+    openMenu(2);
+    expectLeaveEntryEndsTheRun(4);
 }
 
 }  // namespace
