@@ -1,0 +1,130 @@
+// The start menu as a user sees it: frames drawn by svUpdateMenu over a black
+// screen, compared with reference screenshots in tests/strovia/screenshots.
+// A mismatch writes the actual frame and a difference picture (changed
+// pixels white) into the build folder. The references are written only on
+// purpose:
+//   ZORVEL_UPDATE_SCREENSHOTS=1 build-test/tests/StartMenuScreenshotTest
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/Display.h"
+#include "platform/console/display.h"
+#include "strovia/StroviaFixture.h"
+#include "support/PngPixels.h"
+
+namespace {
+
+using namespace strovia_test;
+
+const std::filesystem::path kReferences = STROVIA_SCREENSHOTS;
+const std::filesystem::path kFailures = std::filesystem::path(ZORVEL_BINARY_DIR) / "screenshot-failures";
+
+std::string menuFile(int favourites) {
+    std::string text = "FAVORITES_ICONS\n";
+    const char* icons[] = {"icons/red.png", "icons/green.png"};
+    for (int i = 0; i < favourites; ++i)
+        text += "\tSUB_ITEM=Program_" + std::to_string(i) + " Does_thing_" + std::to_string(i) + " p" +
+                std::to_string(i) + ".so " + icons[i % 2] + " 1\n";
+    return text +
+           "END_FAVORITES_ICONS\nAPPLICATIONS_ICONS\n\tBASE_GROUP=Games_and_Fun\n\tBASE_GROUP=Tools\n"
+           "END_APPLICATIONS_ICONS\nLEAVE_TEXTS\n\tStay\n\tSuspend\n\tAwake\n\tStandby\n\tExit\n";
+}
+
+class StartMenuScreenshotTest : public StroviaFixture {
+protected:
+    void pass(int x, int y, bool crossDown) {
+        g_shell.pointer.x = int16_t(x);
+        g_shell.pointer.y = int16_t(y);
+        bool held = m_crossHeld;
+        zv::test::runScheduled([&] {
+            zv::px::pxClearScreen();
+            svUpdateMenu(crossDown, held);
+            zv::px::pxFlip();
+            sceDisplayWaitVblankStart();
+        });
+        m_crossHeld = crossDown;
+    }
+    void click(int x, int y) {
+        pass(x, y, false);
+        pass(x, y, true);
+        pass(x, y, false);
+    }
+    void moveHeld(int dy, int passes) {
+        for (int i = 0; i < passes; ++i) pass(g_shell.pointer.x, g_shell.pointer.y + dy, true);
+    }
+
+    void expectScreenshot(const std::string& name) {
+        zv::Frame frame = zv::Display::instance().capture();
+        std::filesystem::path reference = kReferences / (name + ".png");
+        std::string error;
+        if (std::getenv("ZORVEL_UPDATE_SCREENSHOTS")) {
+            ASSERT_TRUE(zv::writeFramePng(frame, reference.string(), &error)) << error;
+            return;
+        }
+        zv::test::PngPixels expected = zv::test::readPng(reference);
+        ASSERT_EQ(expected.pixels.size(), frame.pixels.size()) << "cannot read " << reference;
+        zv::Frame difference;
+        int differing = 0;
+        for (size_t i = 0; i < frame.pixels.size(); ++i) {
+            bool same = (frame.pixels[i] & 0xFFFFFF) == (expected.pixels[i] & 0xFFFFFF);
+            difference.pixels[i] = same ? 0xFF000000 : 0xFFFFFFFF;
+            differing += !same;
+        }
+        if (differing == 0) return;
+        std::filesystem::create_directories(kFailures);
+        zv::writeFramePng(frame, (kFailures / (name + ".png")).string(), &error);
+        zv::writeFramePng(difference, (kFailures / (name + "-difference.png")).string(), &error);
+        ADD_FAILURE() << name << ": " << differing << " pixels differ; see " << kFailures;
+    }
+
+    bool m_crossHeld = false;
+};
+
+// The first open: favourites, the thumb for seven entries at the top, row 0
+// highlighted with the pointer in the list area left of the rows.
+TEST_F(StartMenuScreenshotTest, FirstOpen) {
+    m_world.initMenu(menuFile(7));
+    pass(0, 60, false);
+    expectScreenshot("first-open");
+}
+
+// Five entries: no scroll bar; the pointer on the line shared by rows 0 and
+// 1 highlights row 1.
+TEST_F(StartMenuScreenshotTest, FiveEntriesAndTheSharedEdge) {
+    m_world.initMenu(menuFile(5));
+    pass(100, 80, false);
+    expectScreenshot("five-entries-row-1");
+}
+
+// Six entries: a thumb of 96 rows.
+TEST_F(StartMenuScreenshotTest, SixEntries) {
+    m_world.initMenu(menuFile(6));
+    pass(300, 20, false);
+    expectScreenshot("six-entries");
+}
+
+// Nine entries, thumb dragged to the bottom: a 24-row thumb at 162 and rows
+// 4 to 8 drawn, the hovered row highlighted.
+TEST_F(StartMenuScreenshotTest, NineEntriesScrolledToTheEnd) {
+    m_world.initMenu(menuFile(9));
+    pass(300, 70, false);
+    pass(300, 70, true);
+    moveHeld(3, 40);
+    pass(100, 51 + 29 * 2 + 10, false);
+    expectScreenshot("nine-entries-bottom");
+}
+
+// The groups tab, and the leave tab chosen on the row its button shares with
+// the list area: the leave list with nothing highlighted.
+TEST_F(StartMenuScreenshotTest, GroupsAndLeaveTabs) {
+    m_world.initMenu(menuFile(3));
+    click(1 + 43 + 20, 220);
+    pass(100, 100, false);
+    expectScreenshot("groups-tab");
+    click(1 + 43 * 4 + 20, 199);
+    expectScreenshot("leave-tab");
+}
+
+}  // namespace
