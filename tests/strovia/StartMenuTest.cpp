@@ -6,6 +6,7 @@
 
 #include "platform/Scheduler.h"
 #include "platform/console/ctrl.h"
+#include "platform/console/threads.h"
 #include "strovia/StroviaFixture.h"
 #include "support/ProgrammableController.h"
 #include "support/TestThreads.h"
@@ -204,6 +205,29 @@ TEST_F(StartMenuTest, WithoutAMenuFileTheMenuStillDraws) {
     for (int tab : {0, 1, 2, 3, 4}) clickAt(1 + 43 * tab + 20, kTabButtonRow + 10);
     EXPECT_EQ(g_svMenu.tab, 4);
     EXPECT_TRUE(m_host.launches.empty());
+}
+
+// The module itself, loaded from the staged tree: its own thread reports
+// ready (kernelModuleReady) only after the shell has had the menu built, and
+// then sleeps for good.
+TEST_F(StartMenuTest, TheModuleReportsReadyOnceTheMenuIsBuilt) {
+    writeMenuFile(menuFile(2));
+    zv::Result<const zv::ModuleLoader::Module*> module =
+        m_world.loader->load(kStagedRoot / "usr/lib/zorvel/strovia.so");
+    ASSERT_TRUE(module.ok()) << module.error();
+    auto init = reinterpret_cast<void (*)()>(m_world.loader->findExport(kStroviaLibrary, nid::svInitMenu));
+    ASSERT_NE(init, nullptr);
+    int reportsBeforeInit = -1, reportsAfterInit = -1;
+    zv::test::runScheduled([&] {
+        ASSERT_EQ(m_world.loader->start(*module.value(), 0, nullptr), 0);
+        sceKernelDelayThread(2000000);
+        reportsBeforeInit = m_host.reports;
+        init();
+        sceKernelDelayThread(300000);
+        reportsAfterInit = m_host.reports;
+    });
+    EXPECT_EQ(reportsBeforeInit, 0);
+    EXPECT_EQ(reportsAfterInit, 1);
 }
 
 constexpr int kLeaveTabColumn = 1 + 43 * 4 + 20;
