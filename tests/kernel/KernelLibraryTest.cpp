@@ -48,8 +48,8 @@ void writeRedCornerPng(const std::filesystem::path& file) {
     zv::Frame frame;
     frame.pixels[0] = 0xFF0000FF;
     std::filesystem::create_directories(file.parent_path());
-    std::string error;
-    ASSERT_TRUE(zv::writeFramePng(frame, file.string(), &error)) << error;
+    zv::Result<void> written = zv::writeFramePng(frame, file.string());
+    ASSERT_TRUE(written.ok()) << written.error();
 }
 
 std::vector<std::string> liveBlockNames() {

@@ -19,7 +19,7 @@ namespace {
 using namespace strovia_test;
 
 const std::filesystem::path kReferences = STROVIA_SCREENSHOTS;
-const std::filesystem::path kFailures = std::filesystem::path(ZORVEL_BINARY_DIR) / "screenshot-failures";
+const std::filesystem::path kFailures = STROVIA_SCREENSHOT_FAILURES;
 
 std::string menuFile(int favourites) {
     std::string text = "FAVORITES_ICONS\n";
@@ -58,9 +58,9 @@ protected:
     void expectScreenshot(const std::string& name) {
         zv::Frame frame = zv::Display::instance().capture();
         std::filesystem::path reference = kReferences / (name + ".png");
-        std::string error;
         if (std::getenv("ZORVEL_UPDATE_SCREENSHOTS")) {
-            ASSERT_TRUE(zv::writeFramePng(frame, reference.string(), &error)) << error;
+            zv::Result<void> written = zv::writeFramePng(frame, reference.string());
+            ASSERT_TRUE(written.ok()) << written.error();
             return;
         }
         zv::test::PngPixels expected = zv::test::readPng(reference);
@@ -74,8 +74,8 @@ protected:
         }
         if (differing == 0) return;
         std::filesystem::create_directories(kFailures);
-        zv::writeFramePng(frame, (kFailures / (name + ".png")).string(), &error);
-        zv::writeFramePng(difference, (kFailures / (name + "-difference.png")).string(), &error);
+        (void)zv::writeFramePng(frame, (kFailures / (name + ".png")).string());
+        (void)zv::writeFramePng(difference, (kFailures / (name + "-difference.png")).string());
         ADD_FAILURE() << name << ": " << differing << " pixels differ; see " << kFailures;
     }
 
