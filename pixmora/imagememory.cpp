@@ -1,5 +1,6 @@
 #include "pixmora/imagememory.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -45,6 +46,18 @@ bool initImageRecord(PxImage* image, int width, int height) {
 }
 
 size_t imageBufferBytes(const PxImage* image) { return pixelBufferBytes(image->textureWidth, image->textureHeight); }
+
+PixelArea writablePixelArea(const PxImage* image) {
+    PixelArea area{image->textureWidth, image->textureHeight};
+    if (area.columns <= 0 || area.rows <= 0) return {0, 0};
+    void* head = nullptr;
+    uint32_t blockBytes = 0;
+    if (zvFindPartitionBlock(image->pixels, &head, &blockBytes) <= 0) return area;
+    // Where the pixels lie in the block, counted in its rows of textureWidth.
+    int64_t offset = int64_t(reinterpret_cast<uintptr_t>(image->pixels) - reinterpret_cast<uintptr_t>(head)) / 4;
+    int64_t blockRows = int64_t(blockBytes / 4) / area.columns;
+    return {area.columns - offset % area.columns, std::min(area.rows, blockRows - offset / area.columns)};
+}
 
 PxImage* allocateHeapRecord() { return static_cast<PxImage*>(std::calloc(1, sizeof(PxImage))); }
 

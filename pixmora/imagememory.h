@@ -42,6 +42,23 @@ size_t imageBufferBytes(const PxImage* image);
 // pixelBufferBytes for every buffer of at least 4 x 8 pixels.
 size_t swizzledBufferBytes(int64_t textureWidth, int64_t textureHeight);
 
+// The pixels an operation may write (or read) through a record: columns
+// 0..columns - 1 of rows 0..rows - 1, rows textureWidth apart from `pixels`.
+// That is the record's whole textureWidth x textureHeight buffer, cut, when
+// `pixels` lie inside a block of the user partition, to that block taken as
+// rows of textureWidth pixels from its head: a record that views the middle
+// of a shared image (a window's canvas in its frame, with the frame's
+// texture size) reaches to the right edge and the last row of the frame's
+// block and no further, and never wraps from one of its rows into the next.
+// For a record of its own block (pixels at the head, the block as large as
+// the buffer) the cut changes nothing. Either side may be 0 or less: then
+// nothing may be written.
+struct PixelArea {
+    int64_t columns;
+    int64_t rows;
+};
+PixelArea writablePixelArea(const PxImage* image);
+
 // A heap record, all fields zero, or null; freed with freeHeapRecord. Every
 // heap image's record comes from here, so pxDeleteImage can free any of them.
 PxImage* allocateHeapRecord();

@@ -42,10 +42,12 @@ struct OffsetRect {
     bool empty() const { return c0 >= c1 || r0 >= r1; }
 };
 
-// Clips a rectangle at (x, y) to the buffer of `image`.
+// Clips a rectangle at (x, y) to what of the buffer of `image` may be
+// touched (see writablePixelArea).
 void clipToBuffer(OffsetRect& rect, int64_t x, int64_t y, const PxImage* image) {
-    clipRun(x, image->textureWidth, rect.c0, rect.c1);
-    clipRun(y, image->textureHeight, rect.r0, rect.r1);
+    PixelArea area = writablePixelArea(image);
+    clipRun(x, area.columns, rect.c0, rect.c1);
+    clipRun(y, area.rows, rect.r0, rect.r1);
 }
 
 uint32_t* pixelAt(const PxImage* image, int64_t x, int64_t y) {
@@ -219,23 +221,30 @@ void pxDrawVLine(int y0, int y1, int x, uint32_t* buffer, uint32_t colour, int s
 }
 
 // A key that cannot be recorded (the list is full or cannot grow) leaves the
-// image unchanged, so its pixels and its key list always agree.
+// image unchanged, so its pixels and its key list always agree. The logical
+// area is cut like a fill's rectangle.
 void pxAddColorKey(PxImage* image, uint32_t colour) {
     uint32_t key = colour & kColourMask;
     if (!appendColourKey(image, key)) return;
-    for (int y = 0; y < image->height; ++y) {
+    OffsetRect rect{0, image->width, 0, image->height};
+    clipToBuffer(rect, 0, 0, image);
+    for (int64_t y = rect.r0; y < rect.r1; ++y) {
         uint32_t* row = pixelAt(image, 0, y);
-        for (int x = 0; x < image->width; ++x)
+        for (int64_t x = rect.c0; x < rect.c1; ++x)
             if ((row[x] & kColourMask) == key) row[x] = key;
     }
 }
 
+// The whole buffer, row by row: for a record of its own buffer that is every
+// pixel of it; a record that views part of a shared image stops at that
+// image's block (see writablePixelArea).
 void pxSetImageAlpha(PxImage* image, int alpha) {
     image->alpha = uint8_t(alpha);
     uint32_t alphaBits = uint32_t(image->alpha) << kAlphaShift;
-    size_t count = imageBufferBytes(image) / sizeof(uint32_t);
-    for (uint32_t *pixel = image->pixels, *end = pixel + count; pixel != end; ++pixel)
-        if (!isColourKey(image, *pixel)) *pixel = (*pixel & kColourMask) | alphaBits;
+    PixelArea area = writablePixelArea(image);
+    for (int64_t y = 0; y < area.rows; ++y)
+        for (uint32_t *pixel = pixelAt(image, 0, y), *end = pixel + area.columns; pixel != end; ++pixel)
+            if (!isColourKey(image, *pixel)) *pixel = (*pixel & kColourMask) | alphaBits;
 }
 
 uint32_t pxXorColor(uint32_t a, uint32_t b) { return ((a ^ b) & kColourMask) | (a & kAlphaMask); }

@@ -25,6 +25,11 @@ constexpr int kBytesPerPixel = 4;
 struct JpegErrors {
     jpeg_error_mgr manager;  // first: libjpeg sees only this part
     std::jmp_buf jump;
+    // The file ended before its end marker: libjpeg then behaves as if the
+    // marker were there (see completeDespiteEarlyEnd).
+    bool endedEarly;
+    // Components that appeared in a scan, one bit each (by component index).
+    unsigned componentsScanned;
 };
 
 struct JpegDecoder {
@@ -39,10 +44,13 @@ struct JpegDecoder {
 // releases what it took.
 [[noreturn]] void failJpeg(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1); }
 
-// libjpeg reports corrupt entropy data (bad Huffman codes, a file cut short,
-// a marker in the middle of a scan) only as warnings and goes on with grey
-// blocks. Such a picture is damaged: it fails the load like an error. The
-// warnings about metadata alone leave the pixels intact and are ignored.
+// libjpeg reports corrupt entropy data (bad Huffman codes, a scan that runs
+// out of data, a marker in the middle of a scan) only as warnings and goes on
+// with grey blocks. Such a picture is damaged: it fails the load like an
+// error. The warnings about metadata alone leave the pixels intact and are
+// ignored. A file that ends early is noted, not failed (see
+// completeDespiteEarlyEnd): when it ends inside a scan, the scan runs out of
+// data and that warning fails the load.
 bool damagesPixels(int messageCode) {
     switch (messageCode) {
     case JWRN_ADOBE_XFORM:
@@ -57,13 +65,41 @@ bool damagesPixels(int messageCode) {
 
 void onJpegMessage(j_common_ptr info, int level) {
     bool warning = level < 0;
-    if (warning && damagesPixels(info->err->msg_code)) failJpeg(info);
+    if (!warning) return;
+    if (info->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<JpegErrors*>(info->err)->endedEarly = true;
+    else if (damagesPixels(info->err->msg_code)) failJpeg(info);
 }
 
 void onJpegOutput(j_common_ptr) {}
 
+// Called before every step of input while a file with several scans is read
+// in, and before every scanline handed out: the scan being read is the
+// current one.
 void onJpegProgress(j_common_ptr info) {
-    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxJpegScans) failJpeg(info);
+    auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (decompress->input_scan_number > kMaxJpegScans) failJpeg(info);
+    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+    for (int i = 0; i < decompress->comps_in_scan; ++i)
+        errors->componentsScanned |= 1u << decompress->cur_comp_info[i]->component_index;
+}
+
+// A file whose end marker is missing (a camera or a download that dropped the
+// last two bytes) decodes fully with libjpeg's standard handling, which
+// supplies the marker. It loads when nothing but the marker was missing: no
+// scan ran out of data (that fails the load at once, see damagesPixels),
+// every component of the frame had its scan, and in a progressive file every
+// coefficient of every component arrived at full precision, so that no later
+// scan was cut off. A progressive file whose encoder left coefficients out on
+// purpose is then refused too, as it was before; with its end marker it loads.
+bool completeDespiteEarlyEnd(const jpeg_decompress_struct& info, const JpegErrors& errors) {
+    if (!errors.endedEarly) return true;
+    for (int c = 0; c < info.num_components; ++c)
+        if (!(errors.componentsScanned & (1u << c))) return false;
+    if (!info.progressive_mode) return true;
+    for (int c = 0; c < info.num_components; ++c)
+        for (int k = 0; k < DCTSIZE2; ++k)
+            if (info.coef_bits[c][k] != 0) return false;
+    return true;
 }
 
 void installErrorHandling(JpegDecoder& decoder) {
@@ -121,6 +157,10 @@ bool readJpegInto(JpegDecoder& decoder, ImageLoad& load) {
         jpeg_read_scanlines(&info, &row, 1);
         if (cmyk) convertCmykRow(row, info.output_width);
     }
+    // Checked before finishing: finishing releases what tells which
+    // coefficients arrived. A file with one scan meets its early end only
+    // here, looking for the end marker, after the last scanline.
+    if (!completeDespiteEarlyEnd(info, decoder.errors)) return false;
     jpeg_finish_decompress(&info);
     return true;
 }

@@ -36,8 +36,9 @@ std::vector<uint16_t> widenPrompt(const char* prompt) {
     return units;
 }
 
-OskInputField makeInputField(const uint16_t* prompt, char* out, int16_t length, int16_t lines) {
+OskInputField makeInputField(const uint16_t* prompt, char* out, int16_t length, int16_t lines, OskFieldMode mode) {
     OskInputField field{};
+    field.mode = mode;
     field.language = kInputLanguageEnglish;
     field.inputTypes = kAllInputTypes;
     field.lines = lines;
@@ -110,20 +111,31 @@ void narrowInPlace(char* buffer, int16_t length) {
     bytes[i] = 0;
 }
 
-}  // namespace
-
-void pxSetKeyboardBackdrop(PxImage* image) { pixmora::g_state.keyboardBackdrop = image; }
-
-// `out` must hold 2 x length bytes: the keyboard writes its 16-bit text
-// there. The platform's keyboard leaves at most length - 1 characters and
-// the zero unit in it. The dialog's own result is not read: accepted and
-// cancelled input return alike, with the text the keyboard left.
-int pxReadKeyboardText(const char* prompt, char* out, int16_t length, int16_t lines) {
+// The whole exchange with the keyboard, for either mode. `out` must hold
+// 2 x length bytes: the keyboard writes its 16-bit text there. The platform's
+// keyboard leaves at most length - 1 characters and the zero unit in it.
+// The dialog's own result is not read: accepted and cancelled input return
+// alike, with the text the keyboard left.
+int readKeyboard(const char* prompt, char* out, int16_t length, int16_t lines, OskFieldMode mode) {
     std::vector<uint16_t> promptCopy = widenPrompt(prompt);
-    OskInputField field = makeInputField(promptCopy.data(), out, length, lines);
+    OskInputField field = makeInputField(promptCopy.data(), out, length, lines, mode);
     OskDialog dialog = makeDialog(&field);
     if (sceUtilityOskInitStart(&dialog) != 0) return 0;
     runKeyboardFrames();
     narrowInPlace(out, length);
     return 1;
+}
+
+}  // namespace
+
+void pxSetKeyboardBackdrop(PxImage* image) { pixmora::g_state.keyboardBackdrop = image; }
+
+int pxReadKeyboardText(const char* prompt, char* out, int16_t length, int16_t lines) {
+    return readKeyboard(prompt, out, length, lines, kOskFieldPlain);
+}
+
+// The same exchange with the field in the masked mode: the keyboard shows one
+// '*' per character, so the text never reaches the screen.
+int pxReadKeyboardSecret(const char* prompt, char* out, int16_t length, int16_t lines) {
+    return readKeyboard(prompt, out, length, lines, kOskFieldMasked);
 }

@@ -8,9 +8,25 @@
 // calls either way.
 //
 // Unless a function says otherwise it checks no arguments: images must exist
-// and rectangles must lie inside their buffers. pxFillRect and
-// pxCopyImageMasked clip to their buffers; the creators refuse negative sizes
-// and buffers larger than the console's user memory with null.
+// and rectangles must lie inside their buffers. The creators refuse negative
+// sizes and buffers larger than the console's user memory with null.
+//
+// What the pixel operations on a PxImage may touch: pxFillRect,
+// pxCopyImageMasked (in both images), pxAddColorKey and pxSetImageAlpha
+// touch only pixels (x, y) with 0 <= x < textureWidth and
+// 0 <= y < textureHeight, at pixels[y * textureWidth + x], whatever
+// coordinates and sizes they are given; the part of a rectangle outside is
+// dropped. When `pixels` lie inside a block of the user partition (a shared
+// image, or a record that views part of one's pixels, like a window's canvas
+// whose pixels start inside its frame while it keeps the frame's texture
+// size), they also stay inside that block: the block is taken as rows of
+// textureWidth pixels from its head, and a rectangle is cut at the block's
+// right edge and last whole row as seen from `pixels`, so it neither wraps
+// into the block's next row nor runs past the block's end. For an image in
+// its own block (pixels at the head) that is the first guarantee again. A
+// record that views heap pixels has only the first guarantee: such a record
+// must keep its textureWidth x textureHeight inside the buffer it views.
+// The text functions clip to the logical width x height instead.
 #include <cstdint>
 
 #include "platform/console/module.h"
@@ -133,7 +149,12 @@ inline constexpr char kPixmoraLibrary[] = "Pixmora";
     X(L, 0x85F397FB, int, pxPrintBitmapTextToImage, (int x, int y, const char* text, uint32_t colour, PxImage* image)) \
     /* On-screen keyboard */                                                                                       \
     X(L, 0x6C2195CE, void, pxSetKeyboardBackdrop, (PxImage * image))                                               \
-    X(L, 0xE224FF8C, int, pxReadKeyboardText, (const char* prompt, char* out, int16_t length, int16_t lines))
+    X(L, 0xE224FF8C, int, pxReadKeyboardText, (const char* prompt, char* out, int16_t length, int16_t lines))      \
+    /* Our addition beyond the console's library (its identifier is ours):                                         \
+       pxReadKeyboardText with the keyboard showing one '*' per character,                                         \
+       for passwords. The masked mode reaches the keyboard in the first word                                       \
+       of its input-field record (platform/console/osk.h, kOskFieldMasked). */                                     \
+    X(L, 0x5E0B3D27, int, pxReadKeyboardSecret, (const char* prompt, char* out, int16_t length, int16_t lines))
 
 #define PIXMORA_LIBRARY kPixmoraLibrary
 

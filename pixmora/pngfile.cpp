@@ -19,6 +19,7 @@ struct PngDecoder {
     std::FILE* file = nullptr;
     png_structp png = nullptr;
     png_infop info = nullptr;
+    bool everyRowRead = false;
 };
 
 // A damaged file must not end the process or print anything: every libpng
@@ -86,12 +87,22 @@ bool readPngInto(PngDecoder& decoder, ImageLoad& load) {
     for (int pass = 0; pass < passes; ++pass)
         for (png_uint_32 y = 0; y < height; ++y)
             png_read_row(png, reinterpret_cast<png_bytep>(imageRow(load.image, int(y))), nullptr);
+    decoder.everyRowRead = true;
     png_read_end(png, info);
     return true;
 }
 
+// A file cut after its picture loads: once the last row is read, libpng has
+// read the image data to the end of its compressed stream and checked it
+// (the stream's checksum, the chunk's CRC), so the picture is whole. What may
+// follow it (chunks after the image data, the IEND chunk) holds no pixels,
+// and a file that ends before or inside it loads, as a JPEG without its end
+// marker does. Any other error after the rows (a damaged chunk there) still
+// fails the load, and so does a file that ends before its last row.
+bool endsAfterItsPicture(const PngDecoder& decoder) { return decoder.everyRowRead && std::feof(decoder.file); }
+
 bool decodePng(PngDecoder& decoder, ImageLoad& load) {
-    if (setjmp(png_jmpbuf(decoder.png))) return false;
+    if (setjmp(png_jmpbuf(decoder.png))) return endsAfterItsPicture(decoder);
     return readPngInto(decoder, load);
 }
 

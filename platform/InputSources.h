@@ -38,12 +38,33 @@ struct KeyboardEvent {
     std::u16string text;     // ReplaceText: the whole text typed so far
 };
 
+// How the keyboard shows the field being typed into (OskFieldMode).
+enum class KeyboardFieldMode { Plain, Masked };
+
+// How a field was left: its mode, and whether any character was typed into
+// it while it showed (by the key grid or by this source), even if it was
+// erased again or the dialog was cancelled.
+struct KeyboardFieldClosing {
+    KeyboardFieldMode mode = KeyboardFieldMode::Plain;
+    bool typedAnything = false;
+};
+
 class KeyboardTextSource {
 public:
     virtual ~KeyboardTextSource() = default;
     // Polled on every keyboard update while the keyboard shows; returns the
     // next event, if any.
     virtual std::optional<KeyboardEvent> nextEvent() = 0;
+
+    // Told, on the thread running the dialog, when a dialog's field begins to
+    // show (before the first nextEvent for it) and when it closes (accepted
+    // or cancelled). Between the two, whatever the source supplies, and the
+    // controller's moves on the key grid, are typed into a field of that
+    // mode: with Masked, a secret (a password) that the panel shows as one
+    // '*' per character. A recorder learns here that it holds such text.
+    // Nothing by default.
+    virtual void fieldShown(KeyboardFieldMode) {}
+    virtual void fieldClosed(const KeyboardFieldClosing&) {}
 };
 
 // The frame the display shows at a vertical blank. A copy costs a whole

@@ -64,6 +64,7 @@ constexpr KeyColours kPressedKey = {opaqueColour(0xFF, 0xDB, 0x7A), opaqueColour
 
 constexpr char16_t kFirstWidenedByte = 0xFF80;
 constexpr char kUnknownGlyph = '?';
+constexpr char kMaskGlyph = '*';
 
 std::string glyphsOf(std::u16string_view units) {
     std::string glyphs;
@@ -108,8 +109,9 @@ void paintField(CpuPainter& painter, const KeyboardPanelView& view) {
     PaintRect field{kFieldX, kFieldY, kGridWidth, kFieldHeight};
     painter.fill(field, kFieldBackground);
     painter.outline(field, kFieldBorder);
-    // A text longer than the field shows its end, where the caret is.
-    std::string glyphs = glyphsOf(view.text);
+    // A text longer than the field shows its end, where the caret is. A
+    // masked text is never turned into glyphs: only its length shows.
+    std::string glyphs = view.masked ? std::string(view.text.size(), kMaskGlyph) : glyphsOf(view.text);
     std::string_view shown = glyphs;
     if (shown.size() > kVisibleCharacters) shown.remove_prefix(shown.size() - kVisibleCharacters);
     PaintRect text = KeyboardPanel::textBounds();

@@ -15,6 +15,7 @@ struct KeyboardPanelView {
     std::u16string_view prompt;
     std::u16string_view text;
     size_t characterLimit = 0;  // shown beside the prompt as "count/limit"
+    bool masked = false;        // the text shows as one '*' per character
     bool caretVisible = true;
     bool selectedKeyPressed = false;  // Cross is held on the selected key
     const KeyboardKeyGrid* grid = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "platform/Scheduler.h"
 #include "platform/console/memory.h"
@@ -111,6 +112,21 @@ void* MemoryPartition::headAddress(int id) const {
     return nullptr;
 }
 
+std::optional<MemoryBlockInfo> MemoryPartition::blockHolding(const void* address) const {
+    std::lock_guard lock(m_mutex);
+    // Compared as integers: the address may lie anywhere, inside the arena
+    // or not.
+    auto at = reinterpret_cast<uintptr_t>(address), arena = reinterpret_cast<uintptr_t>(m_arena.get());
+    if (at < arena || at >= arena + m_arenaBytes) return std::nullopt;
+    size_t offset = at - arena;
+    auto after = std::upper_bound(m_blocks.begin(), m_blocks.end(), offset,
+                                  [](size_t o, const Block& b) { return o < b.offset; });
+    if (after == m_blocks.begin()) return std::nullopt;
+    const Block& block = *std::prev(after);
+    if (offset - block.offset >= block.requested) return std::nullopt;
+    return MemoryBlockInfo{block.id, block.name, block.requested, m_arena.get() + block.offset};
+}
+
 std::vector<MemoryBlockInfo> MemoryPartition::liveBlocks() const {
     std::lock_guard lock(m_mutex);
     std::vector<MemoryBlockInfo> result;
@@ -159,6 +175,16 @@ void* sceKernelGetBlockHeadAddr(int blockId) {
 int sceKernelFreePartitionMemory(int blockId) {
     zv::Scheduler::instance().platformCall();
     return zv::MemoryPartition::user().free(blockId);
+}
+
+// No scheduling point, unlike the console's calls: the pixel operations that
+// ask on every call stay free of thread switches.
+int zvFindPartitionBlock(const void* address, void** head, uint32_t* size) {
+    std::optional<zv::MemoryBlockInfo> block = zv::MemoryPartition::user().blockHolding(address);
+    if (!block) return kMemoryErrorUnknownBlock;
+    *head = block->address;
+    *size = block->size;
+    return block->id;
 }
 
 void sceKernelDcacheWritebackInvalidateAll(void) { zv::Scheduler::instance().platformCall(); }

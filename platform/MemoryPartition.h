@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ public:
     int allocate(const char* name, int placement, uint32_t size);
     int free(int id);
     void* headAddress(int id) const;
+    // The live block whose requested bytes hold `address`, if any.
+    std::optional<MemoryBlockInfo> blockHolding(const void* address) const;
 
     // Frees every block and gives the arena a new size. Used by tests and at
     // start-up, never while a block is in use.

@@ -38,10 +38,16 @@ size_t maxCharactersOf(const OskInputField& field) {
     return std::min(bufferRoom, ownLimit);
 }
 
+bool isFieldMode(int32_t mode) { return mode == kOskFieldPlain || mode == kOskFieldMasked; }
+
 bool isUsableDialog(const OskDialog* dialog) {
     if (!dialog || dialog->size != sizeof(OskDialog) || dialog->fieldCount < 1 || !dialog->fields) return false;
     const OskInputField& field = dialog->fields[0];
-    return field.output && field.outputLength >= 1;
+    return field.output && field.outputLength >= 1 && isFieldMode(field.mode);
+}
+
+KeyboardFieldMode fieldModeOf(const OskInputField& field) {
+    return field.mode == kOskFieldMasked ? KeyboardFieldMode::Masked : KeyboardFieldMode::Plain;
 }
 
 std::u16string copyUnits(const uint16_t* units, size_t most) {
@@ -94,9 +100,11 @@ int OnScreenKeyboard::initStart(OskDialog* dialog) {
     m_dialog = dialog;
     m_field = &dialog->fields[0];
     m_maxCharacters = maxCharactersOf(*m_field);
+    m_mode = fieldModeOf(*m_field);
     m_prompt = copyUnits(m_field->description, kMostPromptUnits);
     m_text.clear();
     for (char16_t unit : copyUnits(m_field->initialText, m_maxCharacters)) type(unit);
+    m_typedAnything = false;
     m_startingReported = false;
     m_shutdownRequested = false;
     m_updates = 0;
@@ -114,7 +122,7 @@ int OnScreenKeyboard::status() {
     switch (m_status.load(std::memory_order_relaxed)) {
     case kOskStatusStarting:
         // The first poll sees the dialog starting, the next one showing.
-        if (m_startingReported) setStatus(kOskStatusShowing);
+        if (m_startingReported) show();
         m_startingReported = true;
         break;
     case kOskStatusClosing:
@@ -145,6 +153,11 @@ int OnScreenKeyboard::shutdownStart() {
 void OnScreenKeyboard::setStatus(OskStatus status) {
     m_status.store(status, std::memory_order_release);
     if (m_dialog) m_dialog->status = status;
+}
+
+void OnScreenKeyboard::show() {
+    setStatus(kOskStatusShowing);
+    if (KeyboardTextSource* source = m_textSource.load(std::memory_order_acquire)) source->fieldShown(m_mode);
 }
 
 void OnScreenKeyboard::finish() {
@@ -238,7 +251,9 @@ void OnScreenKeyboard::pressKey(const KeyboardKey& key) {
 // Control characters are not text; everything else up to the limit is kept
 // as it comes, characters beyond 0xFF included.
 void OnScreenKeyboard::type(char16_t character) {
-    if (character >= kFirstPrintable && m_text.size() < m_maxCharacters) m_text.push_back(character);
+    if (character < kFirstPrintable || m_text.size() >= m_maxCharacters) return;
+    m_text.push_back(character);
+    m_typedAnything = true;
 }
 
 void OnScreenKeyboard::erase() {
@@ -250,6 +265,8 @@ void OnScreenKeyboard::close(OskResult result) {
     m_field->result = result;
     m_dialog->result = result;
     setStatus(kOskStatusClosing);
+    if (KeyboardTextSource* source = m_textSource.load(std::memory_order_acquire))
+        source->fieldClosed({m_mode, m_typedAnything});
 }
 
 void OnScreenKeyboard::writeOutput(std::u16string_view text) {
@@ -274,6 +291,7 @@ void OnScreenKeyboard::paintPanel() {
     view.prompt = m_prompt;
     view.text = m_text;
     view.characterLimit = m_maxCharacters;
+    view.masked = m_mode == KeyboardFieldMode::Masked;
     view.caretVisible = (m_updates / kCaretBlinkUpdates) % 2 == 0;
     view.selectedKeyPressed = m_pressedKey && *m_pressedKey == m_grid.selectedKey();
     view.grid = &m_grid;

@@ -9,6 +9,10 @@
 // text and its zero unit always fit in the outputLength units of the output
 // buffer. The keyboard never writes more, whatever characterLimit says.
 //
+// A field in the masked mode (kOskFieldMasked) is painted as one '*' per
+// character, whoever types into it; the text source hears of the field's
+// mode when it begins to show and when it closes.
+//
 // Cross acts on release: a key acts when Cross comes up on the key it went
 // down on. A press that began before the dialog showed does nothing, and so
 // does a stick held at the start until it has come back to rest. After OK or
@@ -55,6 +59,7 @@ public:
 
 private:
     void setStatus(OskStatus status);
+    void show();
     void finish();
 
     void takeTextSourceEvents();
@@ -81,6 +86,8 @@ private:
     std::u16string m_prompt;
     std::u16string m_text;
     size_t m_maxCharacters = 0;
+    KeyboardFieldMode m_mode = KeyboardFieldMode::Plain;
+    bool m_typedAnything = false;  // a character was typed since the field showed
     bool m_startingReported = false;
     bool m_shutdownRequested = false;
     uint64_t m_updates = 0;

@@ -31,6 +31,16 @@ void* sceKernelGetBlockHeadAddr(int blockId);
 // Frees the block. Returns 0, or kMemoryErrorUnknownBlock.
 int sceKernelFreePartitionMemory(int blockId);
 
+// Our addition, not a call of the console's kernel: the live block of the
+// user partition whose bytes hold `address`. Returns its id and puts its head
+// and the bytes its creator asked for into *head and *size; returns
+// kMemoryErrorUnknownBlock, writing nothing, when no live block holds the
+// address (free space, the unused bytes behind a block, memory outside the
+// partition). Pixmora uses it to keep the pixel operations of records that
+// view part of a shared image's pixels inside that image's block. Never a
+// point where the scheduler switches threads.
+int zvFindPartitionBlock(const void* address, void** head, uint32_t* size);
+
 // Writes back and invalidates the data cache. The host has a coherent cache,
 // so this does nothing.
 void sceKernelDcacheWritebackInvalidateAll(void);

@@ -42,9 +42,22 @@ enum OskError {
     kOskErrorWrongStatus = -0x7FFEFFFD,  // the call does not fit the dialog's status
 };
 
+// How a field shows its text: the first word of the input-field record. The
+// console's record keeps that word reserved, and every record filled for the
+// console has 0 there, the plain mode. The masked mode is our addition, for
+// passwords: the panel shows one '*' per character (also while a back end or
+// a script types into it), so no frame and no screenshot shows the text, and
+// the keyboard tells its text source that the field is masked (see
+// KeyboardTextSource in platform/InputSources.h). Any other value is refused
+// by sceUtilityOskInitStart as a bad record.
+enum OskFieldMode {
+    kOskFieldPlain = 0,   // the text as typed
+    kOskFieldMasked = 1,  // one '*' per character
+};
+
 // One text field (the dialog uses the first).
 struct OskInputField {
-    int32_t reserved0;
+    int32_t mode;                   // an OskFieldMode (reserved, 0, on the console)
     int32_t reserved1;
     int32_t language;               // input language (2: English)
     int32_t reserved2;
@@ -77,8 +90,9 @@ struct OskDialog {
 
 // Starts the dialog over `dialog`, which must stay valid until the status is
 // kOskStatusFinished. Returns 0, kOskErrorBadRecord for a null or wrongly
-// sized record, no field, a null output buffer or an outputLength below 1,
-// or kOskErrorBusy while another dialog runs. On an error nothing is written.
+// sized record, no field, a null output buffer, an outputLength below 1 or a
+// mode that is no OskFieldMode, or kOskErrorBusy while another dialog runs.
+// On an error nothing is written.
 int sceUtilityOskInitStart(OskDialog* dialog);
 // The dialog's OskStatus.
 int sceUtilityOskGetStatus(void);
@@ -98,7 +112,7 @@ namespace zv::detail {
 
 // The console's offsets, which the records match wherever pointers are 4 bytes.
 constexpr bool kOskRecordsHaveConsoleOffsets =
-    offsetof(OskInputField, language) == 8 && offsetof(OskInputField, inputTypes) == 16 &&
+    offsetof(OskInputField, mode) == 0 && offsetof(OskInputField, language) == 8 && offsetof(OskInputField, inputTypes) == 16 &&
     offsetof(OskInputField, lines) == 20 && offsetof(OskInputField, fieldFlag) == 24 &&
     offsetof(OskInputField, description) == 28 && offsetof(OskInputField, initialText) == 32 &&
     offsetof(OskInputField, outputLength) == 36 && offsetof(OskInputField, output) == 40 &&

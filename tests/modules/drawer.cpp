@@ -1,8 +1,9 @@
 // A module that draws one frame per controller sample: the screen cleared to
 // red while Cross is held (blue otherwise) with a white 8 x 8 square at the
 // stick's position, then a flip. A press of Circle asks for a text with the
-// on-screen keyboard and prints what it gave. The headless runner's test
-// drives it.
+// on-screen keyboard and prints what it gave; a press of Square asks for a
+// password with the masked keyboard and prints it too. The headless runner's
+// test drives it.
 #include <cstdio>
 
 #include "pixmora/pixmora.h"
@@ -27,21 +28,22 @@ void drawSquare(int left, int top) {
 
 // The keyboard writes 16-bit units into the buffer before Pixmora narrows
 // them, so it holds twice the text's length.
-void askForText() {
+void askForText(int (*read)(const char*, char*, int16_t, int16_t), const char* prompt) {
     char text[2 * kTextLength] = {};
-    pxReadKeyboardText("Name", text, kTextLength, 1);
+    read(prompt, text, kTextLength, 1);
     std::printf("keyboard: \"%s\"\n", text);
     std::fflush(stdout);
 }
 
 int drawerMain(uint32_t, void*) {
-    bool circleWasDown = false;
+    uint32_t buttonsBefore = 0;
     for (;;) {
         CtrlData pad{};
         sceCtrlReadBufferPositive(&pad, 1);
-        bool circleDown = pad.buttons & kCtrlCircle;
-        if (circleDown && !circleWasDown) askForText();
-        circleWasDown = circleDown;
+        uint32_t pressed = pad.buttons & ~buttonsBefore;
+        buttonsBefore = pad.buttons;
+        if (pressed & kCtrlCircle) askForText(pxReadKeyboardText, "Name");
+        if (pressed & kCtrlSquare) askForText(pxReadKeyboardSecret, "Password");
         pxSetClearColor(pad.buttons & kCtrlCross ? kHeldColour : kRestColour);
         pxClearScreen();
         drawSquare(pad.stickX, pad.stickY);

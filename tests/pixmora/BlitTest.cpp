@@ -162,8 +162,19 @@ TEST_F(BlitTest, CoordinatesCountByTheirLow16Bits) {
     paintScreen(0);
     runScheduled([&] { pxBlitImage(10 + 65536, 5 - 65536, image.get(), 3 + 3 * 65536, 2 - 65536, 70, 9, 0); });
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), pxGetDrawBuffer()));
-    // Arguments near the int limits draw without overflowing any sum.
+
+    // Arguments near the int limits count by their low 16 bits too (0x7FFFFFFF
+    // is -1, INT32_MIN is 0): the blit equals the one at (-1, -1) from source
+    // (-1, 0), in every build. That no sum overflows on the way is a
+    // sanitizer check (UndefinedBehaviorSanitizer, in the test build): a
+    // wrapping overflow would give the same low bits.
+    paintScreen(0);
+    runScheduled([&] { pxBlitImage(-1, -1, image.get(), -1, 0, 100, 100, 1); });
+    expected.assign(pxGetDrawBuffer(), pxGetDrawBuffer() + kStride * 272);
+    ASSERT_NE(expected[0], 0u) << "the blit draws";
+    paintScreen(0);
     runScheduled([&] { pxBlitImage(INT32_MAX, INT32_MAX, image.get(), INT32_MAX, INT32_MIN, 100, 100, 1); });
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), pxGetDrawBuffer()));
 }
 
 TEST_F(BlitTest, ScissorKeepsTheBlitOnScreen) {

@@ -531,6 +531,25 @@ Bytes smallPng() {
 }
 
 Bytes smallJpeg() { return zv::test::encodeJpeg(makeBlockPicture(3, false)); }
+Bytes progressiveJpeg() { return zv::test::encodeJpeg(makeBlockPicture(3, true)); }
+Bytes greyJpeg() { return zv::test::encodeJpeg(makeBlockPicture(1, false)); }
+Bytes scanPerComponentJpeg() {
+    JpegPicture picture = makeBlockPicture(3, false);
+    picture.scanPerComponent = true;
+    return zv::test::encodeJpeg(picture);
+}
+
+Bytes interlacedPng() {
+    PngPicture picture;
+    picture.width = 20;
+    picture.height = 10;
+    picture.interlaced = true;
+    for (int i = 0; i < 20 * 10 * 4; ++i) picture.samples.push_back(uint16_t(i * 11 & 0xFF));
+    return zv::test::encodePng(picture);
+}
+
+// The IEND chunk: length, type and CRC, no data.
+constexpr size_t kPngEndBytes = 12;
 
 Bytes smallTga() {
     TgaFile tga{20, 10, 32, 0, Bytes(20 * 10 * 4, 0x33)};
@@ -681,6 +700,21 @@ Bytes jpegCutInScan() {
     return cut(bytes, data + (bytes.size() - data) / 2);
 }
 
+// The last scan's header (its FF DA); entropy-coded data never holds FF DA.
+size_t jpegLastScan(const Bytes& bytes) {
+    size_t last = zv::test::findBytes(bytes, "\xFF\xDA");
+    for (size_t next = last; next != std::string::npos; next = zv::test::findBytes(bytes, "\xFF\xDA", next + 2))
+        last = next;
+    return last;
+}
+
+// Cut halfway through the last scan's data: every scan before it is whole.
+Bytes jpegCutInLastScan(Bytes bytes) {
+    size_t scan = jpegLastScan(bytes);
+    size_t data = scan + 2 + (size_t(bytes[scan + 2]) << 8 | bytes[scan + 3]);
+    return cut(bytes, data + (bytes.size() - 2 - data) / 2);
+}
+
 Bytes tgaWithHeaderByte(size_t offset, uint8_t value) {
     Bytes bytes = smallTga();
     bytes.at(offset) = value;
@@ -701,8 +735,8 @@ const RefusedFile kRefusedFiles[] = {
     {"PngCutInHeader", "a.png", [] { return cut(smallPng(), 20); }},
     {"PngCutAfterHeader", "a.png", [] { return cut(smallPng(), 33); }},
     {"PngCutInImageData", "a.png", [] { return cut(smallPng(), pngImageData(smallPng()) + 30); }},
-    {"PngCutBeforeEnd", "a.png", [] { return cut(smallPng(), smallPng().size() - 12); }},
-    {"PngCutLastByte", "a.png", [] { return cut(smallPng(), smallPng().size() - 1); }},
+    {"PngCutInLastImageDataCrc", "a.png", [] { return cut(smallPng(), smallPng().size() - kPngEndBytes - 2); }},
+    {"PngBadEndCrc", "a.png", [] { return flip(smallPng(), smallPng().size() - 1); }},
     {"PngBadHeaderCrc", "a.png", [] { return flip(smallPng(), kPngHeaderCrcOffset + 3); }},
     {"PngBadImageDataCrc", "a.png", pngWithBadImageDataCrc},
     {"PngBadImageData", "a.png", pngWithDamagedImageData},
@@ -716,7 +750,11 @@ const RefusedFile kRefusedFiles[] = {
     {"JpegCutInHeader", "a.jpg", [] { return cut(smallJpeg(), 100); }},
     {"JpegCutAtScan", "a.jpg", [] { return cut(smallJpeg(), jpegScanData(smallJpeg())); }},
     {"JpegCutInScan", "a.jpg", jpegCutInScan},
-    {"JpegCutBeforeEnd", "a.jpg", [] { return cut(smallJpeg(), smallJpeg().size() - 2); }},
+    {"JpegProgressiveCutBeforeLastScan", "a.jpg", [] { return cut(progressiveJpeg(), jpegLastScan(progressiveJpeg())); }},
+    {"JpegProgressiveCutInLastScan", "a.jpg", [] { return jpegCutInLastScan(progressiveJpeg()); }},
+    {"JpegScanPerComponentCutBeforeLastScan", "a.jpg",
+     [] { return cut(scanPerComponentJpeg(), jpegLastScan(scanPerComponentJpeg())); }},
+    {"JpegScanPerComponentCutInLastScan", "a.jpg", [] { return jpegCutInLastScan(scanPerComponentJpeg()); }},
     {"JpegBadHuffmanData", "a.jpg", jpegWithBadHuffmanData},
     {"JpegZeroWidth", "a.jpg", [] { return jpegWithSize(0, kJpegHeight); }},
     {"JpegZeroHeight", "a.jpg", [] { return jpegWithSize(kJpegWidth, 0); }},
@@ -743,7 +781,9 @@ const RefusedFile kRefusedFiles[] = {
 void PrintTo(const RefusedFile& file, std::ostream* out) { *out << file.name; }
 
 // The largest heap allocation since the last reset, seen through the
-// sanitizer's allocation hook (the test build always has AddressSanitizer).
+// sanitizer's allocation hook. A sanitizer check: only a build with
+// AddressSanitizer (the test build, scripts/test) has the hook; other builds
+// check the partition's peak alone.
 std::atomic<size_t> g_largestAllocation{0};
 
 #if defined(ZORVEL_ASAN)
@@ -770,17 +810,73 @@ TEST_P(RefusedFileTest, GivesNullAndReleasesEverything) {
     for (bool shared : {false, true}) {
         g_largestAllocation = 0;
         PxImage* image = load(path, shared);
-        size_t largestAllocation = g_largestAllocation.load();
         EXPECT_EQ(image, nullptr) << (shared ? "shared" : "heap");
+#if defined(ZORVEL_ASAN)
+        // A sanitizer check (see g_largestAllocation).
+        EXPECT_LT(g_largestAllocation.load(), kLargeAllocation) << "nothing large is allocated for a refused file";
+#endif
         if (image) release(image, shared);
         EXPECT_TRUE(liveBlocks().empty());
         EXPECT_EQ(openFileCount(), filesOpen) << "the file is closed";
-        EXPECT_LT(largestAllocation, kLargeAllocation) << "nothing large is allocated for a refused file";
         EXPECT_LT(zv::MemoryPartition::user().peakBytesInUse(), kLargeAllocation);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(DamagedOrUnsupported, RefusedFileTest, ::testing::ValuesIn(kRefusedFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Files cut after their picture: a JPEG without its end marker (FF D9) and a
+// PNG without its IEND chunk, as a camera or a broken download leaves them,
+// load with the pixels of the whole file. Cut anywhere before the picture is
+// complete they are refused (see the damaged files above).
+
+struct CutAfterPicture {
+    const char* name;
+    const char* fileName;
+    std::function<Bytes()> make;  // the whole file
+    size_t bytesMissing;          // cut from its end
+    std::string missing;          // what those bytes begin with, if known
+};
+
+const CutAfterPicture kCutAfterPicture[] = {
+    {"JpegWithoutEndMarker", "a.jpg", smallJpeg, 2, "\xFF\xD9"},
+    {"JpegWithoutLastByte", "a.jpg", smallJpeg, 1, "\xD9"},
+    {"GreyJpegWithoutEndMarker", "a.jpg", greyJpeg, 2, "\xFF\xD9"},
+    {"ProgressiveJpegWithoutEndMarker", "a.jpg", progressiveJpeg, 2, "\xFF\xD9"},
+    {"JpegScanPerComponentWithoutEndMarker", "a.jpg", scanPerComponentJpeg, 2, "\xFF\xD9"},
+    {"PngWithoutEnd", "a.png", smallPng, kPngEndBytes, std::string("\0\0\0\0IEND", 8)},
+    {"PngCutInEnd", "a.png", smallPng, 4, ""},
+    {"InterlacedPngWithoutEnd", "a.png", interlacedPng, kPngEndBytes, ""},
+};
+
+void PrintTo(const CutAfterPicture& file, std::ostream* out) { *out << file.name; }
+
+class CutAfterPictureTest : public ImageFilesTest, public ::testing::WithParamInterface<CutAfterPicture> {};
+
+TEST_P(CutAfterPictureTest, LoadsThePixelsOfTheWholeFile) {
+    const CutAfterPicture& c = GetParam();
+    Bytes whole = c.make();
+    Bytes cutFile = cut(whole, whole.size() - c.bytesMissing);
+    ASSERT_EQ(std::string(whole.end() - std::ptrdiff_t(c.bytesMissing), whole.end()).substr(0, c.missing.size()),
+              c.missing);
+    std::string wholePath = m_files.write(std::string("whole-") + c.fileName, whole);
+    std::string cutPath = m_files.write(c.fileName, cutFile);
+    for (bool shared : {false, true}) {
+        PxImage* expected = load(wholePath, shared, "whole");
+        PxImage* image = load(cutPath, shared);
+        ASSERT_NE(expected, nullptr);
+        expectLoadedRecord(image, expected->width, expected->height);
+        if (image) {
+            EXPECT_TRUE(samePicture(pictureOf(image), pictureOf(expected), expected->width));
+            release(image, shared);
+        }
+        release(expected, shared);
+    }
+    EXPECT_TRUE(liveBlocks().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EndMissing, CutAfterPictureTest, ::testing::ValuesIn(kCutAfterPicture),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------

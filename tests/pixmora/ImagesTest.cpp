@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <tuple>
 #include <utility>
@@ -210,18 +211,22 @@ TEST_F(ImagesTest, FillRectWritesTheRectangleClippedToTheBuffer) {
         {{INT_MAX, 2, INT_MAX, 1}, "start and size near the int limit"},
     };
     const uint32_t colour = 0xFF123456, background = 0x01010101;
-    for (const FillCase& c : cases) {
-        HeapImage image = newImage(13, 7, background);  // 16 x 8 buffer
-        pxFillRect(0, 0, 16, 8, background, image.get());
-        pxFillRect(c.rect.x, c.rect.y, c.rect.width, c.rect.height, colour, image.get());
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 16; ++x) {
-                bool filled = int64_t(x) >= c.rect.x && int64_t(x) < int64_t(c.rect.x) + c.rect.width &&
-                              int64_t(y) >= c.rect.y && int64_t(y) < int64_t(c.rect.y) + c.rect.height;
-                ASSERT_EQ(pixel(image.get(), x, y), filled ? colour : background)
-                    << c.what << " at " << x << "," << y;
-            }
-    }
+    // A shared image lies in a block of its own: the same clipping.
+    for (bool shared : {false, true})
+        for (const FillCase& c : cases) {
+            HeapImage heap = shared ? nullptr : newImage(13, 7);  // 16 x 8 buffer
+            PxImage* image = shared ? pxNewSharedImage(13, 7, 0, "buf") : heap.get();
+            pxFillRect(0, 0, 16, 8, background, image);
+            pxFillRect(c.rect.x, c.rect.y, c.rect.width, c.rect.height, colour, image);
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 16; ++x) {
+                    bool filled = int64_t(x) >= c.rect.x && int64_t(x) < int64_t(c.rect.x) + c.rect.width &&
+                                  int64_t(y) >= c.rect.y && int64_t(y) < int64_t(c.rect.y) + c.rect.height;
+                    ASSERT_EQ(pixel(image, x, y), filled ? colour : background)
+                        << c.what << (shared ? ", shared" : ", heap") << " at " << x << "," << y;
+                }
+            if (shared) pxDeleteSharedImage(image);
+        }
 }
 
 TEST_F(ImagesTest, MaskedCopyTakesAlphaFrom0x7EUnchanged) {
@@ -273,6 +278,100 @@ TEST_F(ImagesTest, MaskedCopyClipsToBothBuffers) {
         pxCopyImageMasked(c.dx, c.dy, source.get(), c.sx, c.sy, c.width, c.height, destination.get());
         for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(destination->pixels[i], expected[i]) << c.what << " at " << i;
     }
+}
+
+// --- Records that view part of a shared image --------------------------------
+
+// A window's canvas as the shell builds it: a heap record whose pixels start
+// at column 4, row 30 of a shared 264 x 164 frame (a 512 x 256 buffer) and
+// that keeps the frame's texture size and block ids. Taken by its own fields,
+// its buffer would run 30 rows and 4 pixels past the frame's block, into the
+// red zone behind it (AddressSanitizer reports any access there) and the
+// next block, which the test build poisons and the test checks.
+class CanvasViewTest : public ImagesTest {
+protected:
+    static constexpr int kLeft = 4, kTop = 30;
+    static constexpr int kFrameColumns = 512, kFrameRows = 256;
+    static constexpr uint32_t kColour = 0xFF3366CC;
+
+    void SetUp() override {
+        ImagesTest::SetUp();
+        m_frame = pxNewSharedImage(264, 164, 0, "buf");
+        m_next = pxNewSharedImage(16, 16, 0, "next");
+        ASSERT_TRUE(m_frame && m_next);
+        ASSERT_EQ(m_frame->textureWidth, kFrameColumns);
+        ASSERT_EQ(m_frame->textureHeight, kFrameRows);
+        m_nextRecord = *m_next;
+        m_canvas = *m_frame;
+        m_canvas.width = 256;
+        m_canvas.height = 128;
+        m_canvas.pixels = m_frame->pixels + kTop * kFrameColumns + kLeft;
+    }
+
+    void TearDown() override {
+        pxDeleteSharedImage(m_next);
+        pxDeleteSharedImage(m_frame);
+    }
+
+    void expectNextBlockUntouched() {
+        EXPECT_EQ(std::memcmp(m_next, &m_nextRecord, sizeof m_nextRecord), 0) << "the next record";
+        for (size_t i = 0; i < bufferPixels(m_next); ++i) ASSERT_EQ(m_next->pixels[i], 0u) << "the next pixels, " << i;
+    }
+
+    PxImage* m_frame = nullptr;
+    PxImage* m_next = nullptr;
+    PxImage m_nextRecord{};
+    PxImage m_canvas{};
+};
+
+// Each writer is given more than the canvas's own buffer allows; what
+// changes is the frame from the writer's first canvas pixel to the frame
+// block's right edge and last row, and nothing behind the block.
+TEST_F(CanvasViewTest, WritesStayInsideTheFramesBlock) {
+    struct Case {
+        const char* what;
+        void (*write)(PxImage& canvas);
+        int firstColumn, firstRow;  // on the canvas
+        uint32_t written;
+    };
+    const Case cases[] = {
+        {"a fill of the canvas's whole buffer",
+         [](PxImage& canvas) { pxFillRect(0, 0, canvas.textureWidth, canvas.textureHeight, kColour, &canvas); }, 0,
+         0, kColour},
+        {"a fill from inside the canvas past any end",
+         [](PxImage& canvas) { pxFillRect(100, 50, INT_MAX, INT_MAX, kColour, &canvas); }, 100, 50, kColour},
+        {"a masked copy of a buffer as large as the canvas's",
+         [](PxImage& canvas) {
+             HeapImage source = newImage(int16_t(canvas.textureWidth), int16_t(canvas.textureHeight), kColour);
+             pxCopyImageMasked(0, 0, source.get(), 0, 0, canvas.textureWidth, canvas.textureHeight, &canvas);
+         },
+         0, 0, kColour},
+        {"the image alpha", [](PxImage& canvas) { pxSetImageAlpha(&canvas, 0x80); }, 0, 0, 0x80000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::fill_n(m_frame->pixels, bufferPixels(m_frame), 0u);
+        c.write(m_canvas);
+        for (int y = 0; y < kFrameRows; ++y)
+            for (int x = 0; x < kFrameColumns; ++x) {
+                bool written = x >= kLeft + c.firstColumn && y >= kTop + c.firstRow;
+                ASSERT_EQ(pixel(m_frame, x, y), written ? c.written : 0u) << "frame pixel " << x << "," << y;
+            }
+        expectNextBlockUntouched();
+    }
+}
+
+// The canvas as the source of a masked copy reads no further either: the
+// frame's pixels arrive up to its block's edge, nothing from behind it.
+TEST_F(CanvasViewTest, ReadsStayInsideTheFramesBlock) {
+    std::fill_n(m_frame->pixels, bufferPixels(m_frame), kColour);
+    HeapImage destination = newImage(int16_t(kFrameColumns), int16_t(kFrameRows));
+    pxCopyImageMasked(0, 0, &m_canvas, 0, 0, kFrameColumns, kFrameRows, destination.get());
+    for (int y = 0; y < kFrameRows; ++y)
+        for (int x = 0; x < kFrameColumns; ++x) {
+            bool copied = x < kFrameColumns - kLeft && y < kFrameRows - kTop;
+            ASSERT_EQ(pixel(destination.get(), x, y), copied ? kColour : 0u) << x << "," << y;
+        }
 }
 
 // --- Lines and runs ------------------------------------------------------------

@@ -1,6 +1,6 @@
-// pxReadKeyboardText and pxSetKeyboardBackdrop against the platform's
-// keyboard: the prompt copy and the records it hands over, the frames it
-// runs, and the text it gives back.
+// pxReadKeyboardText, pxReadKeyboardSecret and pxSetKeyboardBackdrop against
+// the platform's keyboard: the prompt copy and the records it hands over, the
+// frames it runs, the text it gives back, and the masked field's frames.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "pixmora.h"
+#include "platform/CpuPainter.h"
 #include "platform/Display.h"
+#include "platform/KeyboardKeyGrid.h"
+#include "platform/KeyboardPanel.h"
 #include "platform/OnScreenKeyboard.h"
 #include "platform/Scheduler.h"
 #include "platform/SoftwareGe.h"
@@ -103,7 +106,7 @@ TEST_F(KeyboardTest, RecordsCarryTheDescribedFields) {
     ASSERT_TRUE(seen);
 
     const OskInputField& field = seen->field;
-    EXPECT_EQ(field.reserved0, 0);
+    EXPECT_EQ(field.mode, kOskFieldPlain) << "the console's reserved word, 0";
     EXPECT_EQ(field.reserved1, 0);
     EXPECT_EQ(field.language, 2);
     EXPECT_EQ(field.reserved2, 0);
@@ -309,6 +312,89 @@ TEST_F(KeyboardTest, EveryPassWaitsForTheVblankSleepsAndFlips) {
         uint64_t now = zv::Scheduler::instance().now();
         EXPECT_GE(now, c.passes * zv::kVblankPeriodMicroseconds + 10000);
         EXPECT_LT(now, (c.passes + 1) * zv::kVblankPeriodMicroseconds);
+    }
+}
+
+// --- The masked field ---------------------------------------------------------
+
+// pxReadKeyboardSecret is pxReadKeyboardText with the field's first word set
+// to the masked mode: the same records otherwise, the same text back.
+TEST_F(KeyboardTest, SecretMarksTheFieldMaskedAndReturnsTheText) {
+    std::unique_ptr<RecordSnapshot> seen;
+    m_typing.onUpdate = [&](int update) {
+        if (update == 0) seen = std::make_unique<RecordSnapshot>(snapshotRecords());
+    };
+    m_typing.at(0, {replacedBy(u"bramo"), accepted()});
+    char out[2 * kLoginLength];
+    int result = -1;
+    runScheduled([&] { result = pxReadKeyboardSecret("Password", out, kLoginLength, 1); });
+    EXPECT_EQ(result, 1);
+    EXPECT_STREQ(out, "bramo");
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->field.mode, kOskFieldMasked);
+    EXPECT_EQ(seen->field.outputLength, kLoginLength);
+    EXPECT_EQ(seen->field.characterLimit, kLoginLength);
+    EXPECT_EQ(seen->field.lines, 1);
+    EXPECT_EQ(seen->prompt.size(), 9u) << "\"Password\" and its zero unit";
+}
+
+// The keyboard's panel as it first shows a text (caret on, 'a' selected)
+// over the cleared screen, as a frame.
+zv::Frame panelOverBlack(std::u16string_view prompt, std::u16string_view text, size_t characterLimit) {
+    zv::Frame frame;
+    zv::CpuPainter painter(frame.pixels.data(), kScreenWidth, kScreenWidth, kScreenHeight);
+    zv::KeyboardKeyGrid grid;
+    zv::KeyboardPanelView view;
+    view.prompt = prompt;
+    view.text = text;
+    view.characterLimit = characterLimit;
+    view.grid = &grid;
+    zv::KeyboardPanel::paint(painter, view);
+    return frame;
+}
+
+// The screen while "bra" is typed key by key (as from the PC keyboard) and
+// then "bramo" arrives whole (as from a script): the shown frame must be
+// exactly the panel painted with one '*' per character. The same input
+// through pxReadKeyboardText shows the text itself, so the comparison sees
+// what is on the screen.
+TEST_F(KeyboardTest, SecretFieldShowsOneStarPerCharacterOnTheScreen) {
+    struct Case {
+        const char* what;
+        int (*read)(const char*, char*, int16_t, int16_t);
+        std::u16string shownAfterKeys, shownAfterScript;
+    };
+    const Case cases[] = {
+        {"secret", [](const char* p, char* o, int16_t l, int16_t n) { return pxReadKeyboardSecret(p, o, l, n); },
+         u"***", u"*****"},
+        {"plain", [](const char* p, char* o, int16_t l, int16_t n) { return pxReadKeyboardText(p, o, l, n); },
+         u"bra", u"bramo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        initPixmora();
+        ScriptedTyping typing;
+        std::vector<zv::Frame> shown;  // the frame on the screen as updates 1 and 2 begin
+        typing.onUpdate = [&](int update) {
+            if (update == 1 || update == 2) shown.push_back(zv::Display::instance().capture());
+        };
+        typing.at(0, {typed(u'b'), typed(u'r'), typed(u'a')}).at(1, {replacedBy(u"bramo")}).at(2, {accepted()});
+        zv::setKeyboardTextSource(&typing);
+        char out[2 * kLoginLength];
+        runScheduled([&] { EXPECT_EQ(c.read("Password", out, kLoginLength, 1), 1); });
+        EXPECT_STREQ(out, "bramo");
+        ASSERT_EQ(shown.size(), 2u);
+        const std::u16string expectedTexts[] = {c.shownAfterKeys, c.shownAfterScript};
+        for (size_t i = 0; i < shown.size(); ++i) {
+            zv::Frame expected = panelOverBlack(u"Password", expectedTexts[i], size_t(kLoginLength) - 1);
+            bool same = true;
+            for (size_t p = 0; p < expected.pixels.size() && same; ++p)
+                same = (shown[i].pixels[p] & 0xFFFFFF) == (expected.pixels[p] & 0xFFFFFF);
+            EXPECT_TRUE(same) << "the screen shows the panel with the text \""
+                              << std::string(expectedTexts[i].begin(), expectedTexts[i].end()) << "\"";
+            // The frame on the screen, to look at.
+            if (!same) zv::writeFramePng(shown[i], std::string("keyboard-") + c.what + "-actual.png", nullptr);
+        }
     }
 }
 

@@ -2,7 +2,10 @@
 // counter, checked through the software GE's state and the pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "pixmora.h"
+#include "pixmora/state.h"
 #include "platform/Display.h"
 #include "platform/console/display.h"
 #include "platform/Scheduler.h"
@@ -23,18 +26,37 @@ protected:
     void SetUp() override { initPixmora(); }
 };
 
-TEST_F(ScreenTest, InitShowsBlackBufferAAndDrawsIntoB) {
-    // Video memory held something before the start.
-    runScheduled([] {});
+// Video memory holds a pattern before the module starts, and again before
+// pxInit: each of the two must clear the shown buffer itself. The draw
+// buffer keeps whatever video memory held.
+TEST(ScreenStartTest, ModuleStartAndInitShowBlackBufferAAndDrawIntoB) {
+    static constexpr uint32_t kPattern = 0xA5C3E187;
+    auto fillVideoMemory = [] { std::fill_n(vramWords(0), zv::kVramBytes / 4, kPattern); };
+    auto expectBlackScreenAtNextVblank = [] {
+        runScheduled([] { sceDisplayWaitVblankStart(); });
+        EXPECT_EQ(zv::Display::instance().shownBuffer(), zv::vramBase());
+        EXPECT_EQ(zv::Display::instance().shownBufferWidth(), 512);
+        zv::Frame frame = zv::Display::instance().capture();
+        for (uint32_t pixel : frame.pixels) ASSERT_EQ(pixel & 0xFFFFFF, 0u);
+    };
+    zv::test::resetPlatform();
+    fillVideoMemory();
+    runScheduled([] { pixmora::moduleStart(0, nullptr); });
     EXPECT_EQ(zv::Display::instance().shownBuffer(), nullptr) << "the first buffer shows from the next vblank";
-    runScheduled([] { sceDisplayWaitVblankStart(); });
-    EXPECT_EQ(zv::Display::instance().shownBuffer(), zv::vramBase());
-    EXPECT_EQ(zv::Display::instance().shownBufferWidth(), 512);
-    zv::Frame frame = zv::Display::instance().capture();
-    for (uint32_t pixel : frame.pixels) ASSERT_EQ(pixel & 0xFFFFFF, 0u);
+    {
+        SCOPED_TRACE("after the module start");
+        expectBlackScreenAtNextVblank();
+    }
+    fillVideoMemory();
+    runScheduled([] { pxInit(); });
+    {
+        SCOPED_TRACE("after pxInit");
+        expectBlackScreenAtNextVblank();
+    }
     EXPECT_EQ(ge().frameBufferOffset, 0x88000u);
     EXPECT_EQ(ge().frameBufferWidth, 512u);
     EXPECT_EQ(pxGetDrawBuffer(), vramWords(0x88000));
+    EXPECT_EQ(pxGetDrawBuffer()[0], kPattern) << "the draw buffer keeps what video memory held";
 }
 
 TEST_F(ScreenTest, ScreenRecordAfterSetup) {

@@ -57,6 +57,43 @@ TEST_F(MemoryPartitionTest, ErrorsAreNegativeResults) {
     EXPECT_TRUE(partition().liveBlocks().empty());
 }
 
+// Any byte a block's creator asked for leads to the block; the bytes behind
+// it, free space, freed blocks and memory outside the partition lead nowhere.
+TEST_F(MemoryPartitionTest, FindsTheBlockHoldingAnAddress) {
+    int a = sceKernelAllocPartitionMemory(2, "a", kMemoryLowestAddress, 100, nullptr);
+    int b = sceKernelAllocPartitionMemory(2, "b", kMemoryLowestAddress, 4096, nullptr);
+    int gone = sceKernelAllocPartitionMemory(2, "gone", kMemoryLowestAddress, 64, nullptr);
+    auto* headA = static_cast<uint8_t*>(sceKernelGetBlockHeadAddr(a));
+    auto* headB = static_cast<uint8_t*>(sceKernelGetBlockHeadAddr(b));
+    auto* headGone = static_cast<uint8_t*>(sceKernelGetBlockHeadAddr(gone));
+    sceKernelFreePartitionMemory(gone);
+    int outside = 0;
+    struct Case {
+        const void* address;
+        int block;
+        uint8_t* head;
+        uint32_t size;
+        const char* what;
+    };
+    const Case cases[] = {
+        {headA, a, headA, 100, "a block's head"},
+        {headA + 99, a, headA, 100, "its last byte"},
+        {headA + 100, kMemoryErrorUnknownBlock, nullptr, 0, "the byte behind it"},
+        {headB + 2048, b, headB, 4096, "the middle of the next block"},
+        {headGone, kMemoryErrorUnknownBlock, nullptr, 0, "a freed block"},
+        {headB + 64 * 1024, kMemoryErrorUnknownBlock, nullptr, 0, "free space"},
+        {&outside, kMemoryErrorUnknownBlock, nullptr, 0, "outside the partition"},
+        {nullptr, kMemoryErrorUnknownBlock, nullptr, 0, "null"},
+    };
+    for (const Case& c : cases) {
+        void* head = &outside;
+        uint32_t size = 7;
+        EXPECT_EQ(zvFindPartitionBlock(c.address, &head, &size), c.block) << c.what;
+        EXPECT_EQ(head, c.head ? static_cast<void*>(c.head) : static_cast<void*>(&outside)) << c.what;
+        EXPECT_EQ(size, c.head ? c.size : 7u) << c.what;
+    }
+}
+
 TEST_F(MemoryPartitionTest, ArenaSizeIsConfigurableAndPeakIsTracked) {
     zv::test::resetPlatform(64 * 1024);
     int a = sceKernelAllocPartitionMemory(2, "a", kMemoryLowestAddress, 40 * 1024, nullptr);

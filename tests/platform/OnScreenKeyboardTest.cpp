@@ -103,6 +103,8 @@ TEST_F(OnScreenKeyboardTest, RefusesUnusableRecordsAndWritesNothing) {
         {"null fields", [](Caller& c) { c.dialog.fields = nullptr; }},
         {"null output", [](Caller& c) { c.field.output = nullptr; }},
         {"no room for the zero unit", [](Caller& c) { c.field.outputLength = 0; }},
+        {"a mode that is neither plain nor masked", [](Caller& c) { c.field.mode = 2; }},
+        {"a negative mode", [](Caller& c) { c.field.mode = -1; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -327,6 +329,55 @@ TEST_F(OnScreenKeyboardTest, ShiftSymbolsSpaceAndDeleteKeys) {
     m_typing.at(int(m_controller.length()) + 1, {accepted()});
     runDialog(caller);
     EXPECT_EQ(caller.text(), u"A !");
+}
+
+// The text source hears of the field's mode before its first event and
+// again when it closes, with whether anything was typed into it: by the
+// source or on the key grid, kept, erased or cancelled.
+TEST_F(OnScreenKeyboardTest, TellsTheTextSourceTheFieldsModeAndWhetherItWasTypedInto) {
+    using News = ScriptedTyping::FieldNews;
+    struct Case {
+        const char* what;
+        int32_t mode;
+        std::vector<zv::KeyboardEvent> events;  // in the first update
+        bool crossOnTheGrid;                    // Cross pressed on 'a' before accepting
+        bool typedAnything;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"masked, typed and erased", kOskFieldMasked, {typed(u'x'), backspace(), accepted()}, false, true, u""},
+        {"masked, the script's text", kOskFieldMasked, {replacedBy(u"bramo"), accepted()}, false, true, u"bramo"},
+        {"masked, cancelled at once", kOskFieldMasked, {cancelled()}, false, false, u""},
+        {"masked, accepted empty", kOskFieldMasked, {accepted()}, false, false, u""},
+        {"masked, typed on the key grid", kOskFieldMasked, {}, true, true, u"a"},
+        {"plain, typed and cancelled", kOskFieldPlain, {typed(u'y'), cancelled()}, false, true, u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zv::test::initPixmora();
+        ScriptedTyping typing;
+        ScriptedController controller;
+        typing.at(0, c.events);
+        if (c.crossOnTheGrid) {
+            controller.rest(1).cross();
+            typing.at(int(controller.length()) + 1, {accepted()});
+        }
+        zv::setKeyboardTextSource(&typing);
+        zv::test::useController(&controller);
+        Caller caller(8);
+        caller.field.mode = c.mode;
+        runDialog(caller);
+        EXPECT_EQ(caller.text(), c.text);
+        zv::KeyboardFieldMode mode = c.mode == kOskFieldMasked ? zv::KeyboardFieldMode::Masked : zv::KeyboardFieldMode::Plain;
+        const std::vector<News>& news = typing.fieldNews();
+        ASSERT_EQ(news.size(), 2u);
+        EXPECT_EQ(news[0].kind, News::Kind::Shown);
+        EXPECT_EQ(news[0].mode, mode);
+        EXPECT_EQ(news[0].updatesBegun, 0) << "told before the first event";
+        EXPECT_EQ(news[1].kind, News::Kind::Closed);
+        EXPECT_EQ(news[1].mode, mode);
+        EXPECT_EQ(news[1].typedAnything, c.typedAnything);
+    }
 }
 
 TEST_F(OnScreenKeyboardTest, PaintsThePanelIntoTheDrawBufferWithoutTheGe) {

@@ -112,6 +112,12 @@ Bytes encodeJpeg(const JpegPicture& picture) {
     jpeg_set_quality(&info, picture.quality, TRUE);
     if (picture.fullChroma && picture.components == 3) info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1;
     if (picture.progressive) jpeg_simple_progression(&info);
+    std::vector<jpeg_scan_info> scans;
+    if (picture.scanPerComponent) {
+        for (int c = 0; c < info.num_components; ++c) scans.push_back({1, {c, 0, 0, 0}, 0, 63, 0, 0});
+        info.scan_info = scans.data();
+        info.num_scans = int(scans.size());
+    }
     jpeg_start_compress(&info, TRUE);
     size_t rowBytes = size_t(picture.width) * size_t(picture.components);
     while (info.next_scanline < info.image_height) {

@@ -40,6 +40,9 @@ struct JpegPicture {
     Bytes samples;       // width x height x components
     int quality = 100;
     bool progressive = false;
+    // Sequential, but one scan per component (non-interleaved) instead of
+    // one scan for all. Not with `progressive`.
+    bool scanPerComponent = false;
     // Colour at full resolution (4:4:4) instead of libjpeg's default 4:2:0,
     // whose smooth upsampling blends colours across block edges.
     bool fullChroma = false;

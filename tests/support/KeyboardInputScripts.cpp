@@ -33,6 +33,14 @@ std::optional<KeyboardEvent> ScriptedTyping::nextEvent() {
     return event;
 }
 
+void ScriptedTyping::fieldShown(KeyboardFieldMode mode) {
+    m_fieldNews.push_back({FieldNews::Kind::Shown, mode, false, m_update + 1});
+}
+
+void ScriptedTyping::fieldClosed(const KeyboardFieldClosing& closing) {
+    m_fieldNews.push_back({FieldNews::Kind::Closed, closing.mode, closing.typedAnything, m_update + 1});
+}
+
 KeyboardEvent typed(char16_t character) { return {KeyboardEvent::Kind::Character, character, {}}; }
 KeyboardEvent replacedBy(std::u16string text) { return {KeyboardEvent::Kind::ReplaceText, 0, std::move(text)}; }
 KeyboardEvent accepted() { return {KeyboardEvent::Kind::Accept, 0, {}}; }

@@ -21,14 +21,28 @@ public:
     ScriptedTyping& at(int update, std::vector<KeyboardEvent> events);
     std::optional<KeyboardEvent> nextEvent() override;
 
+    void fieldShown(KeyboardFieldMode mode) override;
+    void fieldClosed(const KeyboardFieldClosing& closing) override;
+
     std::function<void(int update)> onUpdate;
     // The keyboard's text as each update began.
     const std::vector<std::u16string>& textsSeen() const { return m_textsSeen; }
     int updatesSeen() const { return m_update + 1; }
 
+    // What the keyboard told of its fields, in order, and how many updates
+    // had begun when it told each.
+    struct FieldNews {
+        enum class Kind { Shown, Closed } kind;
+        KeyboardFieldMode mode;
+        bool typedAnything;  // Closed only
+        int updatesBegun;
+    };
+    const std::vector<FieldNews>& fieldNews() const { return m_fieldNews; }
+
 private:
     std::map<int, std::vector<KeyboardEvent>> m_events;
     std::vector<std::u16string> m_textsSeen;
+    std::vector<FieldNews> m_fieldNews;
     int m_update = -1;
     size_t m_nextInUpdate = 0;
     bool m_updateOpen = false;

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/CpuPainter.h"
+#include "platform/Display.h"
+#include "platform/KeyboardKeyGrid.h"
+#include "platform/KeyboardPanel.h"
 #include "support/HeadlessProgram.h"
 #include "support/PngPixels.h"
 #include "support/TemporaryDirectory.h"
@@ -130,6 +134,51 @@ TEST_F(HeadlessRunnerTest, KeyboardTextsGoToTheNextKeyboards) {
     Outcome replay = run({"--script", recording.string()});
     ASSERT_EQ(replay.status, 0) << replay.err;
     EXPECT_NE(replay.out.find(kTexts), std::string::npos) << "the recording replays the typing: " << replay.out;
+}
+
+// A module asks for a password through Pixmora's export 0x5E0B3D27; the
+// script types it key by key, and the screenshot taken meanwhile shows one
+// '*' per character in the keyboard's field, never the text.
+TEST_F(HeadlessRunnerTest, ScreenshotOfAMaskedFieldShowsStars) {
+    std::filesystem::path script = m_scratch.write("secret.script",
+                                                   "hold 1 square\n"
+                                                   "wait 20\n"
+                                                   "keyboard type \"bramo\"\n"
+                                                   "wait 10\n"
+                                                   "screenshot secret.png\n"
+                                                   "keyboard accept\n"
+                                                   "wait 30\n");
+    Outcome outcome = run({"--script", script.string(), "--output", m_scratch.path().string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.out.find("keyboard: \"bramo\"\n"), std::string::npos) << "the text comes back: " << outcome.out;
+    zv::test::PngPixels shot = zv::test::readPng(m_scratch.path() / "secret.png");
+    ASSERT_EQ(shot.width, 480);
+    // The field as the panel paints "*****" and as it would paint "bramo",
+    // with the caret on or off (it blinks).
+    zv::PaintRect text = zv::KeyboardPanel::textBounds();
+    zv::PaintRect field{text.x - 2, text.y - 2, 8 * 8, 12};
+    auto fieldOf = [&](const std::u16string& shown, bool caret) {
+        zv::Frame frame;
+        zv::CpuPainter painter(frame.pixels.data(), kScreenWidth, kScreenWidth, kScreenHeight);
+        zv::KeyboardKeyGrid grid;
+        zv::KeyboardPanelView view;
+        view.prompt = u"Password";
+        view.text = shown;
+        view.characterLimit = 31;
+        view.caretVisible = caret;
+        view.grid = &grid;
+        zv::KeyboardPanel::paint(painter, view);
+        std::vector<uint32_t> pixels;
+        for (int y = field.y; y < field.y + field.height; ++y)
+            for (int x = field.x; x < field.x + field.width; ++x) pixels.push_back(frame.at(x, y) | 0xFF000000);
+        return pixels;
+    };
+    std::vector<uint32_t> shown;
+    for (int y = field.y; y < field.y + field.height; ++y)
+        for (int x = field.x; x < field.x + field.width; ++x) shown.push_back(shot.at(x, y) | 0xFF000000);
+    EXPECT_TRUE(shown == fieldOf(u"*****", true) || shown == fieldOf(u"*****", false)) << "five stars in the field";
+    EXPECT_NE(shown, fieldOf(u"bramo", true));
+    EXPECT_NE(shown, fieldOf(u"bramo", false));
 }
 
 TEST_F(HeadlessRunnerTest, BadScriptStopsBeforeTheRunWithItsLine) {
