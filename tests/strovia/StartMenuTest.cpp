@@ -271,7 +271,7 @@ void expectLeaveEntryEndsTheRun(int entry) {
     });
     zv::RunOutcome outcome = zv::Scheduler::instance().waitForEnd();
     EXPECT_EQ(outcome.reason, zv::RunOutcome::Reason::Exit);
-    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.status, zv::ExitStatus::Success);
     EXPECT_FALSE(returned);
 }
 
