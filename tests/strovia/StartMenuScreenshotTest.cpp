@@ -1,25 +1,16 @@
 // The start menu as a user sees it: frames drawn by svUpdateMenu over a black
-// screen, compared with reference screenshots in tests/strovia/screenshots.
-// A mismatch writes the actual frame and a difference picture (changed
-// pixels white) into the build folder. The references are written only on
-// purpose:
-//   ZORVEL_UPDATE_SCREENSHOTS=1 build-test/tests/StartMenuScreenshotTest
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
+// screen, compared with the reference screenshots tests/references/strovia/
+// (harness/ReferenceScreenshot.h; scripts/accept-references changes them).
 #include <string>
 
 #include "platform/Display.h"
 #include "platform/console/display.h"
+#include "harness/ReferenceScreenshot.h"
 #include "strovia/StroviaFixture.h"
-#include "support/PngPixels.h"
 
 namespace {
 
 using namespace strovia_test;
-
-const std::filesystem::path kReferences = STROVIA_SCREENSHOTS;
-const std::filesystem::path kFailures = STROVIA_SCREENSHOT_FAILURES;
 
 std::string menuFile(int favourites) {
     std::string text = "FAVORITES_ICONS\n";
@@ -56,27 +47,7 @@ protected:
     }
 
     void expectScreenshot(const std::string& name) {
-        zv::Frame frame = zv::Display::instance().capture();
-        std::filesystem::path reference = kReferences / (name + ".png");
-        if (std::getenv("ZORVEL_UPDATE_SCREENSHOTS")) {
-            zv::Result<void> written = zv::writeFramePng(frame, reference.string());
-            ASSERT_TRUE(written.ok()) << written.error();
-            return;
-        }
-        zv::test::PngPixels expected = zv::test::readPng(reference);
-        ASSERT_EQ(expected.pixels.size(), frame.pixels.size()) << "cannot read " << reference;
-        zv::Frame difference;
-        int differing = 0;
-        for (size_t i = 0; i < frame.pixels.size(); ++i) {
-            bool same = (frame.pixels[i] & 0xFFFFFF) == (expected.pixels[i] & 0xFFFFFF);
-            difference.pixels[i] = same ? 0xFF000000 : 0xFFFFFFFF;
-            differing += !same;
-        }
-        if (differing == 0) return;
-        std::filesystem::create_directories(kFailures);
-        (void)zv::writeFramePng(frame, (kFailures / (name + ".png")).string());
-        (void)zv::writeFramePng(difference, (kFailures / (name + "-difference.png")).string());
-        ADD_FAILURE() << name << ": " << differing << " pixels differ; see " << kFailures;
+        EXPECT_FRAME_MATCHES_REFERENCE(zv::Display::instance().capture(), "strovia/" + name);
     }
 
     bool m_crossHeld = false;
