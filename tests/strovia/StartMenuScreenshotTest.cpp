@@ -25,32 +25,14 @@ std::string menuFile(int favourites) {
 
 class StartMenuScreenshotTest : public StroviaFixture {
 protected:
-    void pass(int x, int y, bool crossDown) {
-        g_shell.pointer.x = int16_t(x);
-        g_shell.pointer.y = int16_t(y);
-        bool held = m_crossHeld;
-        zv::test::runScheduled([&] {
-            zv::px::pxClearScreen();
-            svUpdateMenu(crossDown, held);
-            zv::px::pxFlip();
-            sceDisplayWaitVblankStart();
-        });
-        m_crossHeld = crossDown;
-    }
-    void click(int x, int y) {
-        pass(x, y, false);
-        pass(x, y, true);
-        pass(x, y, false);
-    }
-    void moveHeld(int dy, int passes) {
-        for (int i = 0; i < passes; ++i) pass(g_shell.pointer.x, g_shell.pointer.y + dy, true);
+    void SetUp() override {
+        StroviaFixture::SetUp();
+        m_showFrames = true;
     }
 
     void expectScreenshot(const std::string& name) {
         EXPECT_FRAME_MATCHES_REFERENCE(zv::Display::instance().capture(), "strovia/" + name);
     }
-
-    bool m_crossHeld = false;
 };
 
 // The first open: favourites, the thumb for seven entries at the top, row 0
@@ -91,10 +73,10 @@ TEST_F(StartMenuScreenshotTest, NineEntriesScrolledToTheEnd) {
 // the list area: the leave list with nothing highlighted.
 TEST_F(StartMenuScreenshotTest, GroupsAndLeaveTabs) {
     m_world.initMenu(menuFile(3));
-    click(1 + 43 + 20, 220);
+    clickAt(1 + 43 + 20, 220);
     pass(100, 100, false);
     expectScreenshot("groups-tab");
-    click(1 + 43 * 4 + 20, 199);
+    clickAt(1 + 43 * 4 + 20, 199);
     expectScreenshot("leave-tab");
 }
 

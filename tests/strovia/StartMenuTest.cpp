@@ -34,29 +34,6 @@ protected:
     void openMenu(int favourites, int groups = 2) {
         m_world.initMenu(menuFile(favourites, groups));
     }
-
-    // One pass of the shell: the pointer moves to (x, y), then the menu
-    // runs with Cross down or up. A click is the first pass with Cross down.
-    void pass(int x, int y, bool crossDown) {
-        g_shell.pointer.x = int16_t(x);
-        g_shell.pointer.y = int16_t(y);
-        bool held = m_crossHeld;
-        zv::test::runScheduled([&] { svUpdateMenu(crossDown, held); });
-        m_crossHeld = crossDown;
-    }
-    // `passes` passes with Cross held, the pointer moving `dy` each, as the
-    // stick moves it.
-    void moveHeld(int dy, int passes) {
-        for (int i = 0; i < passes; ++i) pass(g_shell.pointer.x, g_shell.pointer.y + dy, true);
-    }
-    // Moves there with Cross up, then clicks and lets go.
-    void clickAt(int x, int y) {
-        pass(x, y, false);
-        pass(x, y, true);
-        pass(x, y, false);
-    }
-
-    bool m_crossHeld = false;
 };
 
 // The first frame: favourites, thumb built for their count, and row 0
