@@ -135,6 +135,20 @@ TEST_F(ModuleHarnessTest, StandInsRunAWindowOwnerWithoutTheRealShell) {
     EXPECT_TRUE(run.stroviaCalled("svUpdateMenu(0, 0)"));
 }
 
+// Four owners, each a fresh instance of the same module: the stand-in shell
+// has three slots, and the fourth ovCreateWindow gets -1.
+TEST_F(ModuleHarnessTest, StandInShellHasThreeWindowSlots) {
+    harness.install(ModuleRole::Shell, zv::test::orvaneStandIn());
+    harness.logIn("bramo");
+    for (int owner = 0; owner < 4; ++owner) harness.startAfterLogin(zv::test::testModule("windowowner.so"));
+    HarnessRun run = harness.run("wait 60\n");
+    ASSERT_EQ(run.status, ExitStatus::Success) << run.err;
+    std::vector<std::string> results;
+    for (const std::string& call : run.orvaneCalls)
+        if (call.rfind("ovCreateWindow(", 0) == 0) results.push_back(call.substr(call.rfind(" -> ") + 4));
+    EXPECT_EQ(results, (std::vector<std::string>{"0", "1", "2", "-1"}));
+}
+
 // The tree is the test's: a missing panel bar is named on stderr and drawn as
 // the placeholder, and the run goes on.
 TEST_F(ModuleHarnessTest, ChangedTreeAndTheRunsMessages) {
