@@ -196,7 +196,8 @@ Result<CommandLine::Parsed> CommandLine::parse(const std::vector<std::string>& a
         } else if (!option->second.takesValue && inlineValue) {
             return Error{name + " takes no value"};
         }
-        if (Result<void> handled = option->second.handle(parsed.options, value); !handled) return Error{handled.error()};
+        if (Result<void> handled = option->second.handle(parsed.options, value); !handled)
+            return Error{handled.error()};
     }
     RunnerOptions& options = parsed.options;
     if (options.backend == BackendKind::Automatic)

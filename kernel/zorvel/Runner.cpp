@@ -60,7 +60,8 @@ ExitStatus Runner::runOn(InstallationRoot root, Backend& backend) {
 
 Result<std::unique_ptr<Backend>> Runner::makeBackend() const {
     if (m_options.backend == BackendKind::Window) {
-        Result<std::unique_ptr<WindowBackend>> window = WindowBackend::create(m_options.windowScale, m_options.screenshot);
+        Result<std::unique_ptr<WindowBackend>> window =
+            WindowBackend::create(m_options.windowScale, m_options.screenshot);
         if (!window) return Error{window.error()};
         return std::unique_ptr<Backend>(window.release());
     }

@@ -88,6 +88,19 @@ TEST_F(ModuleHarnessTest, WrongReferenceFailsWithTheActualFrameAndADifferencePic
     removeFailurePictures(name);
 }
 
+// A run's input written down replays to the same frames.
+TEST_F(ModuleHarnessTest, RecordedInputReplaysToTheSameFrames) {
+    harness.startAfterLogin(zv::test::testModule("drawer.so"));
+    harness.recordInput();
+    HarnessRun live = harness.run("hold 4 stick 40 200 cross\nwait 2\nhold 3 stick 255 0\n");
+    ASSERT_EQ(live.status, ExitStatus::Success) << live.err;
+    EXPECT_NE(live.recording.find("hold 4 stick 40 200 cross\n"), std::string::npos) << live.recording;
+    HarnessRun replay = harness.run(live.recording);
+    ASSERT_EQ(replay.status, ExitStatus::Success) << replay.err;
+    EXPECT_EQ(replay.lastFrame, live.lastFrame);
+    EXPECT_EQ(live.lastFrame.at(255, 0), kWhite) << "the square where the stick last stood";
+}
+
 TEST_F(ModuleHarnessTest, MissingReferenceFailsAndLeavesTheFrameToAccept) {
     harness.startAfterLogin(zv::test::testModule("drawer.so"));
     HarnessRun run = harness.run(kDrawerScript);
