@@ -3,6 +3,7 @@
 // stick (from 240, 136; left and up 4 pixels a frame at full push, right and
 // down 3). Headless, in virtual time, through the module harness.
 #include <string>
+#include <vector>
 
 #include "harness/ModuleHarness.h"
 #include "harness/ReferenceScreenshot.h"
@@ -86,6 +87,22 @@ TEST_F(StartMenuScenarioTest, FavouritesLaunchTheirModules) {
     EXPECT_NE(run.out.find("terminal: started", first + 1), std::string::npos) << "a second terminal:\n" << run.out;
     EXPECT_NE(run.err.find("files.so"), std::string::npos) << run.err;
     EXPECT_FRAME_MATCHES_REFERENCE(run.screenshot("after-launches"), "strovia/session-favourites");
+}
+
+// With the real terminal: the session starts one, and the menu's Terminal
+// favourite opens a second, in the next window slot.
+TEST_F(StartMenuScenarioTest, TheTerminalFavouriteOpensASecondTerminal) {
+    harness.install(ModuleRole::Terminal, zv::test::builtModule("tellix.so"));
+    zv::test::HarnessRun run = harness.run(
+        "wait 40\n"
+        "hold 35 stick 0 128\n"  // x 100
+        "hold 18 stick 128 0\n"  // y 64: row 0, the terminal
+        "hold 1 cross\nwait 30\n");
+    ASSERT_EQ(run.status, ExitStatus::Success) << run.err;
+    std::vector<std::string> windows;
+    for (const std::string& call : run.orvaneCalls)
+        if (call.rfind("ovCreateWindow(", 0) == 0) windows.push_back(call.substr(call.rfind("-> ") + 3));
+    EXPECT_EQ(windows, (std::vector<std::string>{"0", "1"})) << run.err;
 }
 
 // Nine favourites: the thumb, grabbed at its height far right of the bar and
