@@ -175,13 +175,15 @@ TEST_F(ModuleHarnessTest, ChangedTreeAndTheRunsMessages) {
     EXPECT_TRUE(run.stroviaCalls.empty()) << "no start menu was installed";
 }
 
-// A module that starts no thread leaves nothing to run: the scheduler's
-// deadlock ends the run with its status and report.
+// A module whose only thread sleeps for good after half a second: the
+// scheduler's deadlock ends the run with its status and report. (A module
+// that starts no thread at all leaves the run going to its end instead, with
+// "no module is running".)
 TEST_F(ModuleHarnessTest, RunOutcomeGivesTheExitStatusAndTheOutput) {
-    harness.startAfterLogin(zv::test::testModule("faketerminal.so"));
-    HarnessRun run = harness.run("wait 10\n");
+    harness.startAfterLogin(zv::test::testModule("fakemenu.so"));
+    HarnessRun run = harness.run("wait 60\n");
     EXPECT_EQ(run.status, ExitStatus::Deadlock);
-    EXPECT_NE(run.out.find("terminal: started"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("menu: ready"), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("deadlock"), std::string::npos) << run.err;
 }
 
