@@ -9,6 +9,7 @@
 #include "kernel/zorvel/Runner.h"
 #include "kernel/zorvel/Script.h"
 #include "kernel/zorvel/Startup.h"
+#include "platform/MemoryPartition.h"
 #include "standins/StandInControls.h"
 #include "support/PngPixels.h"
 #include "support/ScheduledTest.h"
@@ -216,7 +217,7 @@ HarnessRun ModuleHarness::run(std::string_view scriptText) {
     headless.script = script.release();
     headless.screenshots = ScreenshotTarget::Memory;
 
-    resetPlatform();
+    resetPlatform(m_partitionBytes);
     unbindStandIns();
     HarnessBackend backend(std::move(headless), m_actions);
     {
@@ -229,6 +230,7 @@ HarnessRun ModuleHarness::run(std::string_view scriptText) {
     if (m_recordInput) run.recording = fileBytes(recording);
     run.screenshots = backend.screenshots();
     run.lastFrame = backend.lastFrame();
+    run.peakPartitionBytes = MemoryPartition::user().peakBytesInUse();
     if (orvaneStandInRuns()) run.orvaneCalls = recordedCalls(standin::ovStandInCallCount, standin::ovStandInCall);
     if (stroviaStandInRuns()) run.stroviaCalls = recordedCalls(standin::svStandInCallCount, standin::svStandInCall);
     return run;

@@ -129,6 +129,7 @@ struct HarnessRun {
     std::vector<std::string> orvaneCalls;      // recorded by the stand-in shell, oldest first
     std::vector<std::string> stroviaCalls;     // recorded by the stand-in start menu
     std::string recording;                     // after recordInput(): the input as a script
+    size_t peakPartitionBytes = 0;             // the user partition's peak use during the run
 
     // The screenshot of that name; fails the test (and gives a black frame)
     // when the script took none.
@@ -159,6 +160,9 @@ public:
     void logIn(const std::string& user);
     // The next runs write down their input (HarnessRun::recording).
     void recordInput() { m_recordInput = true; }
+    // The size of the user partition of the next runs (the console's 24 MiB at
+    // first); a larger one lets a test measure a session's peak use.
+    void setPartitionBytes(size_t bytes) { m_partitionBytes = bytes; }
     // The language and login skin the Kernel library reports (en, default).
     KernelSettings& settings() { return m_settings; }
 
@@ -175,6 +179,7 @@ private:
     TemporaryDirectory m_scratch;  // the recordings, outside the tree
     KernelSettings m_settings;
     bool m_recordInput = false;
+    size_t m_partitionBytes = 24u * 1024 * 1024;
     std::optional<std::string> m_user;
     std::vector<std::string> m_extraModules;
     std::multimap<uint64_t, std::function<void(HarnessControls&)>> m_actions;

@@ -1,0 +1,83 @@
+// A whole session with the real modules, through the module harness: bramo
+// logs in on the login screen through the on-screen keyboard, the loading
+// screen, the desktop with the terminal's window and prompt, the start menu
+// opened from its button. Reference screenshots at each of these moments;
+// the run replays to the same frames, and so does a recording of its input.
+#include <string>
+
+#include "harness/ModuleHarness.h"
+#include "harness/ReferenceScreenshot.h"
+
+namespace {
+
+using zv::ExitStatus;
+using zv::test::HarnessRun;
+using zv::test::ModuleRole;
+
+// The login screen runs one pass every two frames, so its stick holds are
+// twice the desktop's; after a keyboard closes the script waits 60 frames for
+// the screen to take the text.
+constexpr char kLogInAsBramo[] =
+    "wait 60\n"
+    "screenshot login\n"
+    "hold 16 stick 128 32\n"   // up to the user name field
+    "hold 2 cross\n"
+    "keyboard accept \"bramo\"\n"
+    "wait 60\n"
+    "hold 36 stick 128 255\n"  // down to the password field
+    "hold 2 cross\n"
+    "keyboard accept \"bramo\"\n"
+    "wait 60\n"
+    "hold 50 stick 255 128\n"  // right, then up to the OK button
+    "hold 14 stick 128 32\n"
+    "wait 2\n"
+    "hold 2 cross\n";
+
+constexpr char kLoadingDesktopAndMenu[] =
+    "wait 40\n"
+    "screenshot loading\n"
+    "wait 120\n"
+    "screenshot desktop\n"
+    "hold 40 stick 0 255\n"  // the pointer down to the start button
+    "hold 15 stick 0 128\n"
+    "hold 2 cross\n"
+    "wait 10\n"
+    "screenshot menu-open\n";
+
+class SessionScenarioTest : public zv::test::ModuleHarnessTest {
+protected:
+    void SetUp() override {
+        harness.install(ModuleRole::Shell, zv::test::builtModule("orvane.so"));
+        harness.install(ModuleRole::StartMenu, zv::test::builtModule("strovia.so"));
+        harness.install(ModuleRole::Login, zv::test::builtModule("logon.so"));
+        harness.install(ModuleRole::Terminal, zv::test::builtModule("tellix.so"));
+    }
+    const std::string script = std::string(kLogInAsBramo) + kLoadingDesktopAndMenu;
+};
+
+TEST_F(SessionScenarioTest, LogInLoadingDesktopWithTheTerminalAndTheMenu) {
+    HarnessRun run = harness.run(script);
+    ASSERT_EQ(run.status, ExitStatus::Success) << run.err;
+    EXPECT_FRAME_MATCHES_REFERENCE(run.screenshot("login"), "session/login");
+    EXPECT_FRAME_MATCHES_REFERENCE(run.screenshot("loading"), "session/loading");
+    EXPECT_FRAME_MATCHES_REFERENCE(run.screenshot("desktop"), "session/desktop-terminal");
+    EXPECT_FRAME_MATCHES_REFERENCE(run.screenshot("menu-open"), "session/menu-open");
+}
+
+TEST_F(SessionScenarioTest, ReplaysAndItsRecordingReplayToTheSameFrames) {
+    harness.recordInput();
+    HarnessRun first = harness.run(script);
+    ASSERT_EQ(first.status, ExitStatus::Success) << first.err;
+    HarnessRun again = harness.run(script);
+    ASSERT_EQ(again.status, ExitStatus::Success) << again.err;
+    ASSERT_EQ(again.screenshots.size(), first.screenshots.size());
+    for (const auto& [name, frame] : first.screenshots) EXPECT_TRUE(again.screenshot(name) == frame) << name;
+    EXPECT_TRUE(again.lastFrame == first.lastFrame);
+
+    ASSERT_FALSE(first.recording.empty());
+    HarnessRun replayed = harness.run(first.recording);
+    ASSERT_EQ(replayed.status, ExitStatus::Success) << replayed.err;
+    EXPECT_TRUE(replayed.lastFrame == first.lastFrame);
+}
+
+}  // namespace
