@@ -3,6 +3,7 @@
 // screen, the desktop with the terminal's window and prompt, the start menu
 // opened from its button. Reference screenshots at each of these moments;
 // the run replays to the same frames, and so does a recording of its input.
+// A second scenario gives a wrong password first.
 #include <string>
 
 #include "harness/ModuleHarness.h"
@@ -78,6 +79,39 @@ TEST_F(SessionScenarioTest, ReplaysAndItsRecordingReplayToTheSameFrames) {
     HarnessRun replayed = harness.run(first.recording);
     ASSERT_EQ(replayed.status, ExitStatus::Success) << replayed.err;
     EXPECT_TRUE(replayed.lastFrame == first.lastFrame);
+}
+
+// A wrong password first: the failure line shows, the password is typed
+// again and the session begins.
+TEST_F(SessionScenarioTest, AWrongPasswordIsRefusedThenTheRightOneLogsIn) {
+    HarnessRun run = harness.run(
+        "wait 60\n"
+        "hold 16 stick 128 32\n"   // to the password field
+        "hold 36 stick 128 255\n"
+        "hold 2 cross\n"
+        "keyboard accept \"guess\"\n"
+        "wait 60\n"
+        "hold 50 stick 255 128\n"  // to the OK button
+        "hold 14 stick 128 32\n"
+        "wait 2\n"
+        "hold 2 cross\n"
+        "wait 20\n"
+        "screenshot refused\n"
+        "hold 16 stick 128 224\n"  // back to the password field
+        "hold 56 stick 0 128\n"
+        "wait 2\n"
+        "hold 2 cross\n"
+        "keyboard accept \"bramo\"\n"
+        "wait 60\n"
+        "hold 80 stick 255 128\n"  // to the OK button again
+        "hold 22 stick 128 32\n"
+        "wait 2\n"
+        "hold 2 cross\n"
+        "wait 160\n"
+        "screenshot desktop\n");
+    ASSERT_EQ(run.status, ExitStatus::Success) << run.err;
+    EXPECT_FRAME_MATCHES_REFERENCE(run.screenshot("refused"), "session/refused");
+    EXPECT_FRAME_MATCHES_REFERENCE(run.screenshot("desktop"), "session/desktop-after-retry");
 }
 
 }  // namespace
