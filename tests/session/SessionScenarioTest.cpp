@@ -1,7 +1,8 @@
 // A whole session with the real modules, through the module harness: bramo
 // logs in on the login screen through the on-screen keyboard, the loading
 // screen, the desktop with the terminal's window and prompt, the start menu
-// opened from its button. Reference screenshots at each of these moments;
+// opened from its button, a second terminal from its favourites, the leave
+// tab, and Exit ending the run with status 0. Reference screenshots at each of these moments;
 // the run replays to the same frames, and so does a recording of its input.
 // A second scenario gives a wrong password first.
 #include <string>
@@ -45,6 +46,26 @@ constexpr char kLoadingDesktopAndMenu[] =
     "wait 10\n"
     "screenshot menu-open\n";
 
+// From the start button: the Terminal favourite, a second terminal; the
+// leave tab; its Exit row, which ends the run with status 0.
+constexpr char kSecondTerminalAndExit[] =
+    "hold 24 stick 255 128\n"  // right and up to the Terminal favourite
+    "hold 48 stick 128 0\n"
+    "hold 2 cross\n"
+    "wait 30\n"
+    "screenshot second-terminal\n"
+    "hold 33 stick 255 128\n"  // to the leave tab's button
+    "hold 50 stick 128 255\n"
+    "wait 2\n"
+    "hold 2 cross\n"
+    "wait 5\n"
+    "screenshot leave-tab\n"
+    "hold 9 stick 128 0\n"     // up to Exit
+    "wait 2\n"
+    "hold 2 cross\n"
+    "wait 10\n"
+    "screenshot after-exit\n";
+
 class SessionScenarioTest : public zv::test::ModuleHarnessTest {
 protected:
     void SetUp() override {
@@ -53,16 +74,19 @@ protected:
         harness.install(ModuleRole::Login, zv::test::builtModule("logon.so"));
         harness.install(ModuleRole::Terminal, zv::test::builtModule("tellix.so"));
     }
-    const std::string script = std::string(kLogInAsBramo) + kLoadingDesktopAndMenu;
+    const std::string script = std::string(kLogInAsBramo) + kLoadingDesktopAndMenu + kSecondTerminalAndExit;
 };
 
-TEST_F(SessionScenarioTest, LogInLoadingDesktopWithTheTerminalAndTheMenu) {
+TEST_F(SessionScenarioTest, LogInLoadingDesktopMenuSecondTerminalAndExit) {
     HarnessRun run = harness.run(script);
     ASSERT_EQ(run.status, ExitStatus::Success) << run.err;
     EXPECT_FRAME_MATCHES_REFERENCE(run.screenshot("login"), "session/login");
     EXPECT_FRAME_MATCHES_REFERENCE(run.screenshot("loading"), "session/loading");
     EXPECT_FRAME_MATCHES_REFERENCE(run.screenshot("desktop"), "session/desktop-terminal");
     EXPECT_FRAME_MATCHES_REFERENCE(run.screenshot("menu-open"), "session/menu-open");
+    EXPECT_FRAME_MATCHES_REFERENCE(run.screenshot("second-terminal"), "session/second-terminal");
+    EXPECT_FRAME_MATCHES_REFERENCE(run.screenshot("leave-tab"), "session/leave-tab");
+    EXPECT_FALSE(run.screenshots.count("after-exit")) << "Exit did not end the run";
 }
 
 TEST_F(SessionScenarioTest, ReplaysAndItsRecordingReplayToTheSameFrames) {
