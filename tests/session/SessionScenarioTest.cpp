@@ -138,4 +138,28 @@ TEST_F(SessionScenarioTest, AWrongPasswordIsRefusedThenTheRightOneLogsIn) {
     EXPECT_FRAME_MATCHES_REFERENCE(run.screenshot("desktop"), "session/desktop-after-retry");
 }
 
+// The terminal's window maximised, restored and closed by its buttons (bramo
+// logged in with --user; the pointer starts at the screen's centre).
+TEST_F(SessionScenarioTest, TheTerminalMaximisedRestoredAndClosedByItsButtons) {
+    harness.logIn("bramo");
+    HarnessRun run = harness.run(
+        "wait 120\n"
+        "hold 36 stick 255 128\n"  // to the maximise button
+        "hold 16 stick 128 0\n"
+        "wait 2\nhold 2 cross\nwait 20\n"
+        "screenshot maximised\n"
+        "hold 35 stick 255 128\n"  // to the restore button, top right
+        "hold 15 stick 128 0\n"
+        "wait 2\nhold 2 cross\nwait 20\n"
+        "screenshot restored\n"
+        "hold 23 stick 0 128\n"    // to the close button
+        "hold 19 stick 128 255\n"
+        "wait 2\nhold 2 cross\nwait 20\n"
+        "screenshot closed\n");
+    ASSERT_EQ(run.status, ExitStatus::Success) << run.err;
+    EXPECT_FRAME_MATCHES_REFERENCE(run.screenshot("maximised"), "session/terminal-maximised");
+    EXPECT_FRAME_MATCHES_REFERENCE(run.screenshot("restored"), "session/terminal-restored");
+    EXPECT_FRAME_MATCHES_REFERENCE(run.screenshot("closed"), "session/terminal-closed");
+}
+
 }  // namespace
