@@ -162,4 +162,35 @@ TEST_F(SessionScenarioTest, TheTerminalMaximisedRestoredAndClosedByItsButtons) {
     EXPECT_FRAME_MATCHES_REFERENCE(run.screenshot("closed"), "session/terminal-closed");
 }
 
+// The terminal minimised and shown again from its task-bar button; then the
+// menu's Suspend blanks the screen until a button is pressed.
+TEST_F(SessionScenarioTest, MinimisedAndShownFromTheTaskBarThenSuspendedAndResumed) {
+    harness.logIn("bramo");
+    HarnessRun run = harness.run(
+        "wait 120\n"
+        "hold 31 stick 255 128\n"  // to the minimise button
+        "hold 16 stick 128 0\n"
+        "wait 2\nhold 2 cross\nwait 20\n"
+        "screenshot minimised\n"
+        "hold 62 stick 0 128\n"    // down to the terminal's task-bar button
+        "hold 62 stick 128 255\n"
+        "wait 2\nhold 2 cross\nwait 20\n"
+        "screenshot shown\n"
+        "hold 17 stick 0 128\n"    // the start button
+        "wait 2\nhold 2 cross\nwait 10\n"
+        "hold 59 stick 255 128\n"  // the leave tab's button
+        "hold 10 stick 128 0\n"
+        "wait 2\nhold 2 cross\nwait 20\n"
+        "hold 31 stick 128 0\n"    // Suspend
+        "wait 2\nhold 2 cross\nwait 30\n"
+        "screenshot suspended\n"
+        "hold 2 circle\nwait 3\n"
+        "screenshot resumed\n");
+    ASSERT_EQ(run.status, ExitStatus::Success) << run.err;
+    EXPECT_FRAME_MATCHES_REFERENCE(run.screenshot("minimised"), "session/terminal-minimised");
+    EXPECT_FRAME_MATCHES_REFERENCE(run.screenshot("shown"), "session/terminal-shown");
+    EXPECT_TRUE(run.screenshot("suspended") == zv::Frame()) << "a black screen while suspended";
+    EXPECT_FRAME_MATCHES_REFERENCE(run.screenshot("resumed"), "session/resumed");
+}
+
 }  // namespace
