@@ -162,6 +162,21 @@ TEST_F(SessionScenarioTest, TheTerminalMaximisedRestoredAndClosedByItsButtons) {
     EXPECT_FRAME_MATCHES_REFERENCE(run.screenshot("closed"), "session/terminal-closed");
 }
 
+// The terminal's window dragged by its title bar, right and down (--user).
+TEST_F(SessionScenarioTest, TheTerminalDraggedByItsTitleBar) {
+    harness.logIn("bramo");
+    HarnessRun run = harness.run(
+        "wait 120\n"
+        "hold 22 stick 0 128\n"  // to the title bar
+        "hold 17 stick 128 0\n"
+        "wait 2\n"
+        "hold 20 stick 255 255 cross\n"
+        "wait 10\n"
+        "screenshot dragged\n");
+    ASSERT_EQ(run.status, ExitStatus::Success) << run.err;
+    EXPECT_FRAME_MATCHES_REFERENCE(run.screenshot("dragged"), "session/terminal-dragged");
+}
+
 // The terminal minimised and shown again from its task-bar button; then the
 // menu's Suspend blanks the screen until a button is pressed.
 TEST_F(SessionScenarioTest, MinimisedAndShownFromTheTaskBarThenSuspendedAndResumed) {
