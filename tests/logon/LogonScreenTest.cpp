@@ -433,9 +433,11 @@ TEST_F(LogonScreenTest, RecordedLoginReplaysToTheSameFrames) {
     ASSERT_EQ(status, 0) << zv::test::fileBytes(log);
     std::string recorded = zv::test::fileBytes(recording);
     ASSERT_FALSE(recorded.empty()) << zv::test::fileBytes(log);
-    // FIXME: the recording keeps the typed password so that it replays; the
-    // file's owner-only mode and zorvel's note about masked text in it are the
-    // host's work still to come, and are to be checked here once they are in.
+    // The recording keeps the typed password so that it replays: it is its
+    // owner's alone, and zorvel says what it holds.
+    EXPECT_EQ(fs::status(recording).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_NE(zv::test::fileBytes(log).find("holds text typed into a masked field"), std::string::npos)
+        << zv::test::fileBytes(log);
     HarnessRun replay = run(recorded);
     EXPECT_EQ(differentPixels(replay.lastFrame, frameOf(zv::test::readPng(liveEnd)), {kWidth, kHeight}), 0)
         << "the replay ends on the same frame";
