@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "kernel/Result.h"
+#include "platform/Result.h"
 
 namespace zv {
 

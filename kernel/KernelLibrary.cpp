@@ -38,12 +38,12 @@ KernelLibrary* g_current = nullptr;
 const ZvExport kExports[] = {KERNEL_EXPORTS(ZV_EXPORT_ENTRY, kKernelLibrary)};
 const ZvLibrary kLibraries[] = {{kKernelLibrary, kExports, int(sizeof kExports / sizeof kExports[0])}};
 
-// Why a file of the tree cannot be read at all, or empty when it can.
-std::string whyNotReadable(const std::optional<std::filesystem::path>& file) {
-    if (!file) return "the path leaves the installation root";
+// Whether a file of the tree can be read at all; fails with the reason.
+Result<void> readableFile(const std::optional<std::filesystem::path>& file) {
+    if (!file) return Error{"the path leaves the installation root"};
     std::error_code error;
-    if (!std::filesystem::exists(*file, error)) return "no such file";
-    if (!std::filesystem::is_regular_file(*file, error)) return "not a file";
+    if (!std::filesystem::exists(*file, error)) return Error{"no such file"};
+    if (!std::filesystem::is_regular_file(*file, error)) return Error{"not a file"};
     return {};
 }
 
@@ -97,11 +97,11 @@ std::string KernelLibrary::nextBlockName(const char* kind) {
 PxImage* KernelLibrary::loadImage(const char* path) {
     std::string relative = path ? path : "";
     std::optional<std::filesystem::path> file = m_root.resolve(relative);
-    std::string reason = whyNotReadable(file);
-    if (reason.empty()) {
+    Result<void> readable = readableFile(file);
+    if (readable) {
         if (PxImage* image = px::pxLoadSharedImage(file->c_str(), nextBlockName("image").c_str())) return image;
-        reason = "not an image this system reads (PNG, JPEG, 32-bit TGA)";
     }
+    std::string reason = readable ? "not an image this system reads (PNG, JPEG, 32-bit TGA)" : readable.error();
     reportUnloadable("image", relative, file, reason, "showing a placeholder");
     return placeholderImage();
 }
@@ -120,11 +120,11 @@ PxImage* KernelLibrary::placeholderImage() {
 PxFont* KernelLibrary::loadFont(const char* path) {
     std::string relative = path ? path : "";
     std::optional<std::filesystem::path> file = m_root.resolve(relative);
-    std::string reason = loadableFontProblem(file);
-    if (reason.empty()) {
+    Result<void> loadable = loadableFont(file);
+    if (loadable) {
         if (PxFont* font = px::pxLoadSharedFont(file->c_str(), nextBlockName("font").c_str())) return font;
-        reason = "Pixmora could not load it";
     }
+    std::string reason = loadable ? "Pixmora could not load it" : loadable.error();
     bool isDefault = file && file == m_root.resolve(kDefaultFontPath);
     reportUnloadable("font", relative, file, reason, isDefault ? "no font" : "using the default font");
     return isDefault ? nullptr : loadFont(kDefaultFontPath);
@@ -132,18 +132,18 @@ PxFont* KernelLibrary::loadFont(const char* path) {
 
 // Pixmora stops the calling thread for good on a file FreeType cannot open or
 // one too large for the partition, so a file of the tree is tried here first.
-std::string KernelLibrary::loadableFontProblem(const std::optional<std::filesystem::path>& file) {
-    if (std::string reason = whyNotReadable(file); !reason.empty()) return reason;
-    if (!m_freeType) return "FreeType is not available";
+Result<void> KernelLibrary::loadableFont(const std::optional<std::filesystem::path>& file) {
+    if (Result<void> readable = readableFile(file); !readable) return readable;
+    if (!m_freeType) return Error{"FreeType is not available"};
     FT_Face face = nullptr;
-    if (FT_New_Face(m_freeType.get(), file->c_str(), 0, &face) != 0) return "not a TrueType font";
+    if (FT_New_Face(m_freeType.get(), file->c_str(), 0, &face) != 0) return Error{"not a TrueType font"};
     FT_Done_Face(face);
     // The file's copy takes one block, so one free range must hold it (and
     // the record, which may be put in the same range first).
     std::error_code error;
     uintmax_t bytes = std::filesystem::file_size(*file, error);
     if (error || bytes + kFontRecordAllowance > MemoryPartition::user().largestAllocation())
-        return "too large for the memory left";
+        return Error{"too large for the memory left"};
     return {};
 }
 
@@ -186,11 +186,11 @@ std::FILE* KernelLibrary::openFile(const char* path, const char* mode) {
         return nullptr;
     }
     std::optional<std::filesystem::path> file = m_root.resolve(relative);
-    std::string reason = whyNotReadable(file);
-    if (reason.empty()) {
+    Result<void> readable = readableFile(file);
+    if (readable) {
         if (std::FILE* stream = std::fopen(file->c_str(), modeText.c_str())) return stream;
-        reason = std::strerror(errno);
     }
+    std::string reason = readable ? std::strerror(errno) : readable.error();
     if (file)
         std::fprintf(stderr, "zorvel: cannot open \"%s\" (%s): %s\n", relative.c_str(), file->c_str(), reason.c_str());
     else

@@ -59,7 +59,7 @@ private:
     };
 
     PxImage* placeholderImage();
-    std::string loadableFontProblem(const std::optional<std::filesystem::path>& file);
+    Result<void> loadableFont(const std::optional<std::filesystem::path>& file);
     std::string nextBlockName(const char* kind);
 
     InstallationRoot m_root;

@@ -24,8 +24,6 @@ public:
     // the cycle is only recorded.
     int setSamplingCycle(int cycle);
     int setSamplingMode(int mode);
-    int samplingCycle() const { return m_cycle; }
-    int samplingMode() const { return m_mode; }
 
     // Called by the scheduler at every vblank with the back end's state and
     // the vblank's time. In digital mode the stick reads 128.

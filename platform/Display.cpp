@@ -76,18 +76,14 @@ Frame Display::capture() const {
     return frame;
 }
 
-bool writeFramePng(const Frame& frame, const std::string& path, std::string* error) {
+Result<void> writeFramePng(const Frame& frame, const std::string& path) {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
-    if (!file) {
-        if (error) *error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
+    if (!file) return Error{"cannot write " + path + ": " + std::strerror(errno)};
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        if (error) *error = "cannot encode " + path;
-        return false;
+        return Error{"cannot encode " + path};
     }
     png_init_io(png, file.get());
     png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
@@ -106,7 +102,7 @@ bool writeFramePng(const Frame& frame, const std::string& path, std::string* err
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return true;
+    return {};
 }
 
 }  // namespace zv

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Result.h"
 #include "platform/console/display.h"
 
 namespace zv {
@@ -52,7 +53,8 @@ private:
     int m_modeHeight = kScreenHeight;
 };
 
-// Writes a frame as an 8-bit RGB PNG. Returns false with a message in `error`.
-bool writeFramePng(const Frame& frame, const std::string& path, std::string* error);
+// Writes a frame as an 8-bit RGB PNG (the display shows no alpha). Fails
+// with a message naming the file.
+Result<void> writeFramePng(const Frame& frame, const std::string& path);
 
 }  // namespace zv

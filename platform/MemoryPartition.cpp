@@ -50,6 +50,7 @@ MemoryPartition::~MemoryPartition() {
 void MemoryPartition::reset(size_t arenaBytes) {
     std::lock_guard lock(m_mutex);
     if (m_arena) ZV_UNPOISON(m_arena.get(), m_arenaBytes);
+    if (m_arena && !m_blocks.empty()) m_abandonedArenas.push_back(std::move(m_arena));
     m_arenaBytes = roundUp(arenaBytes, kAlignment);
     m_arena = {allocateArena(m_arenaBytes), freeArena};
     m_blocks.clear();

@@ -40,8 +40,10 @@ public:
     // The live block whose requested bytes hold `address`, if any.
     std::optional<MemoryBlockInfo> blockHolding(const void* address) const;
 
-    // Frees every block and gives the arena a new size. Used by tests and at
-    // start-up, never while a block is in use.
+    // Starts afresh with an empty arena of the given size. Used by tests and at
+    // start-up. Blocks still in use belong to threads that an ended run left
+    // parked for good: their arena is kept, never freed, so that nothing those
+    // threads (and the records they hold) point to goes away.
     void reset(size_t arenaBytes);
 
     std::vector<MemoryBlockInfo> liveBlocks() const;  // ordered by address
@@ -66,7 +68,9 @@ private:
 
     mutable std::mutex m_mutex;
     size_t m_arenaBytes = 0;
-    std::unique_ptr<uint8_t[], void (*)(uint8_t*)> m_arena{nullptr, nullptr};
+    using Arena = std::unique_ptr<uint8_t[], void (*)(uint8_t*)>;
+    Arena m_arena{nullptr, nullptr};
+    std::vector<Arena> m_abandonedArenas;  // arenas reset while blocks were in use
     std::vector<Block> m_blocks;  // ordered by offset
     int m_nextId = 1;
     size_t m_inUse = 0;

@@ -193,14 +193,15 @@ void OnScreenKeyboard::applyEvent(const KeyboardEvent& event) {
     }
 }
 
-OnScreenKeyboard::ControllerSample OnScreenKeyboard::readController() {
+// The latest sample, buttons set while held.
+ControllerState OnScreenKeyboard::readController() {
     CtrlData data{};
     sceCtrlPeekBufferNegative(&data, 1);
     return {~data.buttons, data.stickX, data.stickY};
 }
 
 void OnScreenKeyboard::takeControllerSample() {
-    ControllerSample sample = readController();
+    ControllerState sample = readController();
     takeCross(sample.buttons & kCtrlCross);
     if (m_status.load(std::memory_order_relaxed) == kOskStatusShowing)
         navigate(directionOf(sample.buttons, sample.stickX, sample.stickY));

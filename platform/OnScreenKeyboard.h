@@ -58,12 +58,6 @@ public:
     void reset();
 
 private:
-    struct ControllerSample {
-        uint32_t buttons = 0;  // set while held
-        uint8_t stickX = 128;
-        uint8_t stickY = 128;
-    };
-
     void setStatus(OskStatus status);
     void show();
     void finish();
@@ -81,7 +75,7 @@ private:
     void writeOutput(std::u16string_view text);
     void paintPanel();
 
-    static ControllerSample readController();
+    static ControllerState readController();
 
     std::atomic<int> m_status{kOskStatusNone};
     std::atomic<KeyboardTextSource*> m_textSource{nullptr};

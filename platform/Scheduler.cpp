@@ -369,7 +369,7 @@ void Scheduler::stopForExit(Lock& lock, ScheduledThread& self) {
 void Scheduler::dispatch(Lock& lock) {
     m_running = nullptr;
     for (;;) {
-        if (m_exitRequested) return endRun({RunOutcome::Reason::Exit, 0, {}});
+        if (m_exitRequested) return endRun({RunOutcome::Reason::Exit, ExitStatus::Success, {}});
         if (ScheduledThread* next = m_ready.takeFirst()) {
             next->state = ThreadState::Running;
             m_running = next;
@@ -434,11 +434,11 @@ void Scheduler::wakeThreadsDueBy(uint64_t time) {
 
 void Scheduler::endIdleRun() {
     if (m_config.whenIdle == WhenIdle::FinishOnceFirstThreadEnded && firstThreadEnded())
-        return endRun({RunOutcome::Reason::Finished, 0, {}});
+        return endRun({RunOutcome::Reason::Finished, ExitStatus::Success, {}});
     std::string report = deadlockReport();
     std::fputs(report.c_str(), stderr);
     std::fflush(stderr);
-    endRun({RunOutcome::Reason::Deadlock, kDeadlockExitStatus, std::move(report)});
+    endRun({RunOutcome::Reason::Deadlock, ExitStatus::Deadlock, std::move(report)});
 }
 
 bool Scheduler::firstThreadEnded() const {

@@ -46,7 +46,7 @@
 //         if (!window.pumpEvents()) scheduler.requestExit();  // window closed
 //         window.present();
 //     });
-//     return outcome.status;   // 0 after an exit
+//     return outcome.status;   // ExitStatus::Success after an exit
 //
 // Instead of waitForEnd a host with its own event loop calls pollEnd() in it.
 // Returning from main after the run has ended is safe: the threads parked in
@@ -67,6 +67,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ExitStatus.h"
 #include "platform/ReadyQueue.h"
 #include "platform/ScheduledThread.h"
 #include "platform/console/threads.h"
@@ -78,8 +79,6 @@ class FrameSink;
 
 // Microseconds between two vertical blanks (about 59.94 Hz).
 constexpr uint64_t kVblankPeriodMicroseconds = 16683;
-// Exit status of a run that ended in a deadlock.
-constexpr int kDeadlockExitStatus = 3;
 
 enum class Pacing {
     Virtual,    // the clock jumps at once: headless runs go as fast as they can
@@ -89,7 +88,7 @@ enum class Pacing {
 // What ends a run when no thread is ready and none waits on a time.
 enum class WhenIdle {
     // The run stops with a report of every thread on stderr and
-    // kDeadlockExitStatus: nothing can ever happen again.
+    // ExitStatus::Deadlock: nothing can ever happen again.
     ReportDeadlock,
     // For tests: once the run's first thread has ended, the threads left are
     // blocked for good and the run simply finishes (status 0, threads kept).
@@ -115,7 +114,7 @@ struct RunOutcome {
         Finished,  // WhenIdle::FinishOnceFirstThreadEnded: the first thread ended
     };
     Reason reason = Reason::Finished;
-    int status = 0;      // 0, or kDeadlockExitStatus
+    ExitStatus status = ExitStatus::Success;  // or ExitStatus::Deadlock
     std::string report;  // the deadlock report (also printed on stderr)
 };
 

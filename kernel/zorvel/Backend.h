@@ -16,19 +16,16 @@
 // main thread (moved to the platform's side at each sample, so that it too
 // changes only at frame boundaries), presentFrame() submits the frame to the
 // window, pumpEvents() handles the window's events and presents, and ends the
-// run with status 0 when the window is closed; its pacing is WallClock.
+// run with ExitStatus::Success when the window is closed; its pacing is
+// Pacing::WallClock.
 #include <optional>
 
 #include "kernel/zorvel/RunControl.h"
 #include "platform/InputSources.h"
+#include "platform/Scheduler.h"
 #include "platform/console/rtc.h"
 
 namespace zv {
-
-enum class ClockPacing {
-    AsFastAsPossible,  // the virtual clock jumps to the next wake-up at once
-    WallClock,         // the virtual clock never runs ahead of the wall clock
-};
 
 class Backend {
 public:
@@ -39,7 +36,7 @@ public:
     virtual FrameSink& frameSink() = 0;
 
     // How the virtual clock is paced for this back end.
-    virtual ClockPacing pacing() const = 0;
+    virtual Pacing pacing() const = 0;
     // The real-time clock's start that the back end asks for (a script's
     // `clock` line), if any.
     virtual std::optional<RtcDateTime> clockStart() const { return std::nullopt; }

@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <string_view>
 
 #include "desktop/username.h"
+#include "platform/ExitStatus.h"
 #include "platform/Rtc.h"
 
 namespace zv {
@@ -56,9 +58,11 @@ Time:
   --help              show this text
 
 A headless run ends at the script's end or its quit line, or after --frames;
-a run also ends when a module calls the console's exit or standby. Exit status:
-0 for a run that ended so, 1 when the run failed, 2 for a bad option or script.
+a run also ends when a module calls the console's exit or standby.
+
+Exit status:
 )";
+constexpr size_t kExitStatusIndent = 6;
 
 // A window can open where an X or Wayland display is named.
 bool displayAvailable() {
@@ -67,29 +71,43 @@ bool displayAvailable() {
     return false;
 }
 
-using Handler = std::function<std::string(RunnerOptions&, const std::string&)>;
+using Handler = std::function<Result<void>(RunnerOptions&, const std::string&)>;
 
 struct Option {
     bool takesValue;
-    Handler handle;  // returns a problem, or empty
+    Handler handle;
 };
 
-std::string checkName(const std::string& option, const std::string& value) {
+Result<void> checkName(const std::string& option, const std::string& value) {
     if (desktop::isValidUserName(value)) return {};
-    return option + ": \"" + value +
-           "\" is not a valid name (1 to 31 letters, digits, '_', '-', '.', not a leading '.')";
+    return Error{option + ": \"" + value +
+                 "\" is not a valid name (1 to 31 letters, digits, '_', '-', '.', not a leading '.')"};
 }
 
-std::string parseCount(const std::string& option, const std::string& value, uint64_t highest, uint64_t& out) {
-    auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), out);
-    if (error != std::errc() || end != value.data() + value.size() || out < 1 || out > highest)
-        return option + ": \"" + value + "\" is not a number from 1 to " + std::to_string(highest);
-    return {};
+Result<uint64_t> parseCount(const std::string& option, const std::string& value, uint64_t highest) {
+    uint64_t count = 0;
+    auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), count);
+    if (error != std::errc() || end != value.data() + value.size() || count < 1 || count > highest)
+        return Error{option + ": \"" + value + "\" is not a number from 1 to " + std::to_string(highest)};
+    return count;
+}
+
+// "  N   meaning", each further line of the meaning indented under the first.
+std::string exitStatusLines() {
+    std::string lines;
+    for (const ExitStatusMeaning& entry : kExitStatuses) {
+        std::string number = std::to_string(exitCode(entry.status));
+        lines += "  " + number + std::string(kExitStatusIndent - 2 - number.size(), ' ');
+        for (char c : std::string_view(entry.meaning))
+            lines += c == '\n' ? "\n" + std::string(kExitStatusIndent, ' ') : std::string(1, c);
+        lines += "\n";
+    }
+    return lines;
 }
 
 const std::map<std::string, Option>& options() {
     static const std::map<std::string, Option> table = {
-        {"--root", {true, [](RunnerOptions& o, const std::string& v) { o.root = v; return std::string(); }}},
+        {"--root", {true, [](RunnerOptions& o, const std::string& v) { o.root = v; return Result<void>(); }}},
         {"--language", {true, [](RunnerOptions& o, const std::string& v) {
              o.settings.language = v;
              return checkName("--language", v);
@@ -104,46 +122,46 @@ const std::map<std::string, Option>& options() {
          }}},
         {"--module", {true, [](RunnerOptions& o, const std::string& v) {
              o.extraModules.push_back(v);
-             return std::string();
+             return Result<void>();
          }}},
         {"--headless", {false, [](RunnerOptions& o, const std::string&) {
              o.backend = BackendKind::Headless;
-             return std::string();
+             return Result<void>();
          }}},
         {"--window", {false, [](RunnerOptions& o, const std::string&) {
              o.backend = BackendKind::Window;
-             return std::string();
+             return Result<void>();
          }}},
-        {"--scale", {true, [](RunnerOptions& o, const std::string& v) {
-             uint64_t scale = 0;
-             std::string problem = parseCount("--scale", v, kLargestWindowScale, scale);
-             o.windowScale = int(scale);
-             return problem;
+        {"--scale", {true, [](RunnerOptions& o, const std::string& v) -> Result<void> {
+             Result<uint64_t> scale = parseCount("--scale", v, kLargestWindowScale);
+             if (!scale) return Error{scale.error()};
+             o.windowScale = int(scale.value());
+             return {};
          }}},
-        {"--script", {true, [](RunnerOptions& o, const std::string& v) { o.script = v; return std::string(); }}},
+        {"--script", {true, [](RunnerOptions& o, const std::string& v) { o.script = v; return Result<void>(); }}},
         {"--output", {true, [](RunnerOptions& o, const std::string& v) {
              o.outputDirectory = v;
-             return std::string();
+             return Result<void>();
          }}},
         {"--screenshot", {true, [](RunnerOptions& o, const std::string& v) {
              o.screenshot = v;
-             return std::string();
+             return Result<void>();
          }}},
-        {"--record", {true, [](RunnerOptions& o, const std::string& v) { o.record = v; return std::string(); }}},
-        {"--clock", {true, [](RunnerOptions& o, const std::string& v) {
+        {"--record", {true, [](RunnerOptions& o, const std::string& v) { o.record = v; return Result<void>(); }}},
+        {"--clock", {true, [](RunnerOptions& o, const std::string& v) -> Result<void> {
              RtcDateTime start{};
              if (!parseRtcDateTime(v.c_str(), &start))
-                 return "--clock: \"" + v + "\" is not a date and time as YYYY-MM-DD HH:MM:SS";
+                 return Error{"--clock: \"" + v + "\" is not a date and time as YYYY-MM-DD HH:MM:SS"};
              o.clockStart = start;
-             return std::string();
+             return {};
          }}},
-        {"--paced", {false, [](RunnerOptions& o, const std::string&) { o.paced = true; return std::string(); }}},
-        {"--unpaced", {false, [](RunnerOptions& o, const std::string&) { o.paced = false; return std::string(); }}},
-        {"--frames", {true, [](RunnerOptions& o, const std::string& v) {
-             uint64_t frames = 0;
-             std::string problem = parseCount("--frames", v, kMostFrames, frames);
-             o.frames = frames;
-             return problem;
+        {"--paced", {false, [](RunnerOptions& o, const std::string&) { o.paced = true; return Result<void>(); }}},
+        {"--unpaced", {false, [](RunnerOptions& o, const std::string&) { o.paced = false; return Result<void>(); }}},
+        {"--frames", {true, [](RunnerOptions& o, const std::string& v) -> Result<void> {
+             Result<uint64_t> frames = parseCount("--frames", v, kMostFrames);
+             if (!frames) return Error{frames.error()};
+             o.frames = frames.value();
+             return {};
          }}},
     };
     return table;
@@ -172,7 +190,7 @@ Result<CommandLine::Parsed> CommandLine::parse(const std::vector<std::string>& a
         } else if (!option->second.takesValue && inlineValue) {
             return Error{name + " takes no value"};
         }
-        if (std::string problem = option->second.handle(parsed.options, value); !problem.empty()) return Error{problem};
+        if (Result<void> handled = option->second.handle(parsed.options, value); !handled) return Error{handled.error()};
     }
     RunnerOptions& options = parsed.options;
     if (options.backend == BackendKind::Automatic)
@@ -186,7 +204,7 @@ Result<CommandLine::Parsed> CommandLine::parse(const std::vector<std::string>& a
 std::string CommandLine::helpText(const std::string& defaultRoot) {
     std::string text = kHelp;
     text.replace(text.find("@ROOT@"), 6, defaultRoot);
-    return text;
+    return text + exitStatusLines();
 }
 
 }  // namespace zv

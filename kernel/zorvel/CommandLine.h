@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/Result.h"
+#include "platform/Result.h"
 #include "kernel/zorvel/RunnerOptions.h"
 
 namespace zv {

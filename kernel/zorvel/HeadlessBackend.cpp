@@ -47,14 +47,6 @@ ControllerState HeadlessBackend::sample(uint64_t vblank) {
     return m_segment < m_segments.size() ? m_segments[m_segment].state : ControllerState{};
 }
 
-std::optional<KeyboardEvent> HeadlessBackend::nextEvent() {
-    std::lock_guard lock(m_keyboardMutex);
-    if (m_keyboardEvents.empty()) return std::nullopt;
-    KeyboardEvent event = std::move(m_keyboardEvents.front());
-    m_keyboardEvents.pop_front();
-    return event;
-}
-
 // The frame is copied only for a screenshot, and for the final screenshot
 // when one is asked for.
 void HeadlessBackend::presentFrame(const ShownFrame& frame, uint64_t vblank) {
@@ -62,48 +54,50 @@ void HeadlessBackend::presentFrame(const ShownFrame& frame, uint64_t vblank) {
     if (m_shown) *m_shown = frame.copy();
     for (; m_moment < m_moments.size() && m_moments[m_moment].afterVblank <= vblank && !m_ended; ++m_moment)
         act(*m_moments[m_moment].command, frame);
-    if (m_lastFrame && vblank >= *m_lastFrame) endRun(0);
+    if (m_lastFrame && vblank >= *m_lastFrame) endRun(ExitStatus::Success);
 }
 
 void HeadlessBackend::act(const Script::Command& command, const ShownFrame& frame) {
     if (const auto* keyboard = std::get_if<Script::Keyboard>(&command.action)) {
-        std::lock_guard lock(m_keyboardMutex);
-        m_keyboardEvents.insert(m_keyboardEvents.end(), keyboard->events.begin(), keyboard->events.end());
+        m_keyboardEvents.append(keyboard->events);
     } else if (const auto* screenshot = std::get_if<Script::Screenshot>(&command.action)) {
-        std::string error;
-        std::filesystem::path file = screenshot->file;
-        if (file.is_relative()) file = m_options.outputDirectory / file;
-        if (!writeScreenshot(frame.copy(), file, &error)) {
-            std::fprintf(stderr, "zorvel: script line %d: %s\n", command.line, error.c_str());
-            endRun(1);
+        if (Result<void> saved = saveScreenshot(frame.copy(), screenshot->file); !saved) {
+            std::fprintf(stderr, "zorvel: script line %d: %s\n", command.line, saved.error().c_str());
+            endRun(ExitStatus::RunFailed);
         }
     } else if (std::holds_alternative<Script::Quit>(command.action)) {
-        endRun(0);
+        endRun(ExitStatus::Success);
     }
 }
 
-bool HeadlessBackend::writeScreenshot(const Frame& frame, const std::filesystem::path& file,
-                                      std::string* error) const {
-    std::error_code ignored;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
-    if (!writeFramePng(frame, file.string(), error)) return false;
-    std::printf("zorvel: screenshot %s\n", file.c_str());
-    std::fflush(stdout);
-    return true;
+Result<void> HeadlessBackend::saveScreenshot(const Frame& frame, const std::filesystem::path& name) {
+    if (m_options.screenshots == ScreenshotTarget::Memory) {
+        m_keptScreenshots[name.string()] = frame;
+        return {};
+    }
+    return writeScreenshot(frame, name.is_relative() ? m_options.outputDirectory / name : name);
 }
 
-void HeadlessBackend::endRun(int exitStatus) {
+Result<void> HeadlessBackend::writeScreenshot(const Frame& frame, const std::filesystem::path& file) const {
+    std::error_code ignored;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
+    if (Result<void> written = writeFramePng(frame, file.string()); !written) return written;
+    std::printf("zorvel: screenshot %s\n", file.c_str());
+    std::fflush(stdout);
+    return {};
+}
+
+void HeadlessBackend::endRun(ExitStatus status) {
     if (m_ended) return;
     m_ended = true;
-    if (m_control) m_control->endRun(exitStatus);
+    if (m_control) m_control->endRun(status);
 }
 
 bool HeadlessBackend::finish() {
     if (!m_options.finalScreenshot) return true;
-    std::string error;
-    if (writeScreenshot(m_shown ? *m_shown : Frame(), *m_options.finalScreenshot, &error)) return true;
-    std::fprintf(stderr, "zorvel: %s\n", error.c_str());
-    return false;
+    Result<void> written = writeScreenshot(m_shown ? *m_shown : Frame(), *m_options.finalScreenshot);
+    if (!written) std::fprintf(stderr, "zorvel: %s\n", written.error().c_str());
+    return written.ok();
 }
 
 }  // namespace zv

@@ -76,10 +76,10 @@ ModuleLoader::~ModuleLoader() {
 }
 
 Result<const ModuleLoader::Module*> ModuleLoader::addHostModule(const ZvModuleDescriptor& descriptor) {
-    if (std::string problem = checkDescriptor(descriptor); !problem.empty())
-        return Error{"host module refused: " + problem};
-    if (std::string problem = checkLibraries(descriptor); !problem.empty())
-        return Error{"module " + std::string(descriptor.name) + " refused: " + problem};
+    if (Result<void> wellFormed = checkDescriptor(descriptor); !wellFormed)
+        return Error{"host module refused: " + wellFormed.error()};
+    if (Result<void> joinable = checkLibraries(descriptor); !joinable)
+        return Error{"module " + std::string(descriptor.name) + " refused: " + joinable.error()};
     auto module = std::make_unique<Module>();
     module->name = descriptor.name;
     module->descriptor = &descriptor;
@@ -117,10 +117,11 @@ Result<const ModuleLoader::Module*> ModuleLoader::openCopy(const std::filesystem
         problem = file.string() + " is not a module (it has no " ZV_MODULE_DESCRIPTOR_SYMBOL ")";
     else if (!descriptor)
         problem = file.string() + " is not a module (its descriptor is null)";
-    else if (std::string bad = checkDescriptor(*descriptor); !bad.empty())
-        problem = file.string() + " refused: " + bad;
-    else if (std::string refused = checkLibraries(*descriptor); !refused.empty())
-        problem = "module " + std::string(descriptor->name) + " (" + file.string() + ") refused: " + refused;
+    else if (Result<void> wellFormed = checkDescriptor(*descriptor); !wellFormed)
+        problem = file.string() + " refused: " + wellFormed.error();
+    else if (Result<void> joinable = checkLibraries(*descriptor); !joinable)
+        problem =
+            "module " + std::string(descriptor->name) + " (" + file.string() + ") refused: " + joinable.error();
     if (!problem.empty()) {
         dlclose(handle);  // nothing of it was bound or started
         return Error{problem};
@@ -134,45 +135,46 @@ Result<const ModuleLoader::Module*> ModuleLoader::openCopy(const std::filesystem
 }
 
 // The shape of the descriptor: everything the binding reads must be there.
-std::string ModuleLoader::checkDescriptor(const ZvModuleDescriptor& descriptor) const {
+Result<void> ModuleLoader::checkDescriptor(const ZvModuleDescriptor& descriptor) const {
     if (descriptor.version != kZvModuleDescriptorVersion)
-        return "descriptor version " + std::to_string(descriptor.version) + ", expected " +
-               std::to_string(kZvModuleDescriptorVersion);
-    if (!descriptor.name || !*descriptor.name) return "the descriptor has no module name";
+        return Error{"descriptor version " + std::to_string(descriptor.version) + ", expected " +
+                     std::to_string(kZvModuleDescriptorVersion)};
+    if (!descriptor.name || !*descriptor.name) return Error{"the descriptor has no module name"};
     if (descriptor.libraryCount < 0 || (descriptor.libraryCount > 0 && !descriptor.libraries))
-        return "the descriptor's library table is malformed";
+        return Error{"the descriptor's library table is malformed"};
     if (descriptor.importCount < 0 || (descriptor.importCount > 0 && !descriptor.imports))
-        return "the descriptor's import table is malformed";
+        return Error{"the descriptor's import table is malformed"};
     for (int l = 0; l < descriptor.libraryCount; ++l) {
         const ZvLibrary& library = descriptor.libraries[l];
         if (!library.name || !*library.name || library.exportCount < 0 ||
             (library.exportCount > 0 && !library.exports))
-            return "library entry " + std::to_string(l) + " is malformed";
+            return Error{"library entry " + std::to_string(l) + " is malformed"};
         for (int e = 0; e < library.exportCount; ++e)
             if (!library.exports[e].function)
-                return "library " + std::string(library.name) + " exports a null function for NID " +
-                       hexNid(library.exports[e].nid);
+                return Error{"library " + std::string(library.name) + " exports a null function for NID " +
+                             hexNid(library.exports[e].nid)};
     }
     for (int i = 0; i < descriptor.importCount; ++i)
         if (!descriptor.imports[i].library || !descriptor.imports[i].slot)
-            return "import entry " + std::to_string(i) + " is malformed";
+            return Error{"import entry " + std::to_string(i) + " is malformed"};
     return {};
 }
 
 // Whether the module's libraries can join the ones bound already.
-std::string ModuleLoader::checkLibraries(const ZvModuleDescriptor& descriptor) const {
+Result<void> ModuleLoader::checkLibraries(const ZvModuleDescriptor& descriptor) const {
     std::set<std::string_view> names;
     for (int l = 0; l < descriptor.libraryCount; ++l) {
         const ZvLibrary& library = descriptor.libraries[l];
-        if (!names.insert(library.name).second) return "it exports library " + std::string(library.name) + " twice";
+        if (!names.insert(library.name).second)
+            return Error{"it exports library " + std::string(library.name) + " twice"};
         if (const Module* exporter = exporterOf(library.name))
-            return "library " + std::string(library.name) + " is already exported by module " + exporter->name +
-                   " (instance " + std::to_string(exporter->number) + ")";
+            return Error{"library " + std::string(library.name) + " is already exported by module " +
+                         exporter->name + " (instance " + std::to_string(exporter->number) + ")"};
         std::set<uint32_t> nids;
         for (int e = 0; e < library.exportCount; ++e)
             if (!nids.insert(library.exports[e].nid).second)
-                return "library " + std::string(library.name) + " exports NID " + hexNid(library.exports[e].nid) +
-                       " twice";
+                return Error{"library " + std::string(library.name) + " exports NID " +
+                             hexNid(library.exports[e].nid) + " twice"};
     }
     return {};
 }

@@ -24,7 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "kernel/Result.h"
+#include "platform/Result.h"
 #include "platform/console/module.h"
 
 namespace zv {
@@ -81,8 +81,8 @@ private:
 
     Result<std::filesystem::path> makePrivateCopy(const std::filesystem::path& file);
     Result<const Module*> openCopy(const std::filesystem::path& file, const std::filesystem::path& copy);
-    std::string checkDescriptor(const ZvModuleDescriptor& descriptor) const;
-    std::string checkLibraries(const ZvModuleDescriptor& descriptor) const;
+    Result<void> checkDescriptor(const ZvModuleDescriptor& descriptor) const;
+    Result<void> checkLibraries(const ZvModuleDescriptor& descriptor) const;
     const Module* registerModule(std::unique_ptr<Module> module);
     void bindImports();
 

@@ -20,31 +20,40 @@ constexpr int kStartupThreadPriority = 10;
 // without module threads going.
 constexpr uint32_t kKeeperDelayMicroseconds = 3600u * 1000 * 1000;
 
-int failWith(int status, const std::string& message) {
+ExitStatus failWith(ExitStatus status, const std::string& message) {
     std::fprintf(stderr, "zorvel: %s\n", message.c_str());
     return status;
 }
 
 }  // namespace
 
-int Runner::run() {
+ExitStatus Runner::run() {
     Result<InstallationRoot> root = InstallationRoot::create(m_options.root);
-    if (!root) return failWith(kRunFailedStatus, root.error());
+    if (!root) return failWith(ExitStatus::RunFailed, root.error());
     Result<std::unique_ptr<Backend>> backend = makeBackend();
-    if (!backend) return failWith(kBadInputStatus, backend.error());
-    RtcDateTime start = clockStart(*backend.value());
+    if (!backend) return failWith(ExitStatus::BadInput, backend.error());
+    return runOn(root.release(), *backend.value());
+}
+
+ExitStatus Runner::run(Backend& backend) {
+    Result<InstallationRoot> root = InstallationRoot::create(m_options.root);
+    if (!root) return failWith(ExitStatus::RunFailed, root.error());
+    return runOn(root.release(), backend);
+}
+
+ExitStatus Runner::runOn(InstallationRoot root, Backend& backend) {
+    RtcDateTime start = clockStart(backend);
     setRtcStart(start);
     // With --record the platform reads the back end's input through the
     // recorder, which writes down what it passes on.
     std::optional<ScriptRecorder> recorder;
-    if (m_options.record)
-        recorder.emplace(backend.value()->controllerSource(), backend.value()->keyboardTextSource(), start);
-    Result<std::unique_ptr<Startup>> startup = Startup::create(root.release(), m_options.settings, startupPlan());
-    if (!startup) return failWith(kRunFailedStatus, startup.error());
+    if (m_options.record) recorder.emplace(backend.controllerSource(), backend.keyboardTextSource(), start);
+    Result<std::unique_ptr<Startup>> startup = Startup::create(std::move(root), m_options.settings, startupPlan());
+    if (!startup) return failWith(ExitStatus::RunFailed, startup.error());
     m_startup = startup.release();
-    Result<RunOutcome> outcome = runSession(*backend.value(), recorder ? &*recorder : nullptr);
-    if (!outcome) return failWith(kRunFailedStatus, outcome.error());
-    return finishRun(*backend.value(), recorder ? &*recorder : nullptr, outcome.value());
+    Result<RunOutcome> outcome = runSession(backend, recorder ? &*recorder : nullptr);
+    if (!outcome) return failWith(ExitStatus::RunFailed, outcome.error());
+    return finishRun(backend, recorder ? &*recorder : nullptr, outcome.value());
 }
 
 Result<std::unique_ptr<Backend>> Runner::makeBackend() const {
@@ -62,7 +71,7 @@ Result<std::unique_ptr<Backend>> Runner::makeBackend() const {
     headless.frameLimit = m_options.frames;
     headless.outputDirectory = m_options.outputDirectory;
     headless.finalScreenshot = m_options.screenshot;
-    headless.pacing = m_options.paced.value_or(false) ? ClockPacing::WallClock : ClockPacing::AsFastAsPossible;
+    headless.pacing = m_options.paced.value_or(false) ? Pacing::WallClock : Pacing::Virtual;
     return std::unique_ptr<Backend>(std::make_unique<HeadlessBackend>(std::move(headless)));
 }
 
@@ -78,6 +87,7 @@ StartupPlan Runner::startupPlan() const {
     StartupPlan plan;
     plan.user = m_options.user;
     plan.extra = m_options.extraModules;
+    plan.hostModules = m_hostModules;
     return plan;
 }
 
@@ -88,8 +98,7 @@ Result<RunOutcome> Runner::runSession(Backend& backend, ScriptRecorder* recorder
     KeyboardTextSource& keyboard = recorder ? *recorder : backend.keyboardTextSource();
     setKeyboardTextSource(&keyboard);
     Scheduler& scheduler = Scheduler::instance();
-    Pacing pacing = backend.pacing() == ClockPacing::WallClock ? Pacing::WallClock : Pacing::Virtual;
-    scheduler.configure({&controller, &backend.frameSink(), pacing});
+    scheduler.configure({&controller, &backend.frameSink(), backend.pacing()});
     backend.attach(*this);
     Runner* self = this;
     if (int id = scheduler.start("zorvel_start", startupThread, kStartupThreadPriority, sizeof self, &self); id < 0)
@@ -99,19 +108,19 @@ Result<RunOutcome> Runner::runSession(Backend& backend, ScriptRecorder* recorder
 
 // The threads are parked for good: what the back end and the recorder hold is
 // written out, and the run's status decided.
-int Runner::finishRun(Backend& backend, ScriptRecorder* recorder, const RunOutcome& outcome) {
+ExitStatus Runner::finishRun(Backend& backend, ScriptRecorder* recorder, const RunOutcome& outcome) {
     bool written = backend.finish();
     if (recorder) {
-        if (Result<bool> saved = recorder->save(*m_options.record); !saved) {
-            failWith(kRunFailedStatus, saved.error());
+        if (Result<void> saved = recorder->save(*m_options.record); !saved) {
+            failWith(ExitStatus::RunFailed, saved.error());
             written = false;
         } else {
             std::printf("zorvel: recording %s\n", m_options.record->c_str());
         }
     }
-    if (outcome.status != 0) return outcome.status;
-    if (int status = m_status.load(); status != 0) return status;
-    return written ? 0 : kRunFailedStatus;
+    if (outcome.status != ExitStatus::Success) return outcome.status;
+    if (ExitStatus status = m_status.load(); status != ExitStatus::Success) return status;
+    return written ? ExitStatus::Success : ExitStatus::RunFailed;
 }
 
 // The start-up program's own thread. When the sequence started no module, it
@@ -120,10 +129,10 @@ int Runner::finishRun(Backend& backend, ScriptRecorder* recorder, const RunOutco
 // reported as a deadlock.
 int Runner::startupThread(uint32_t, void* argument) {
     Runner& runner = **static_cast<Runner**>(argument);
-    Result<bool> started = runner.m_startup->run();
+    Result<void> started = runner.m_startup->run();
     if (!started) {
         std::fprintf(stderr, "zorvel: %s\n", started.error().c_str());
-        runner.endRun(kRunFailedStatus);
+        runner.endRun(ExitStatus::RunFailed);
         sceKernelExitGame();
     }
     if (runner.m_startup->modulesStarted() == 0)
@@ -131,9 +140,9 @@ int Runner::startupThread(uint32_t, void* argument) {
     return 0;
 }
 
-void Runner::endRun(int exitStatus) {
-    int none = 0;
-    if (exitStatus != 0) m_status.compare_exchange_strong(none, exitStatus);
+void Runner::endRun(ExitStatus status) {
+    ExitStatus none = ExitStatus::Success;
+    if (status != ExitStatus::Success) m_status.compare_exchange_strong(none, status);
     Scheduler::instance().requestExit();
 }
 

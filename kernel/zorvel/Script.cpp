@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "kernel/zorvel/Utf8.h"
 #include "platform/Rtc.h"
 #include "platform/console/ctrl.h"
 
@@ -35,63 +36,15 @@ struct Token {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-// Appends the UTF-16 units of UTF-8 `text`; false on a malformed sequence.
-bool appendUtf16(std::u16string& out, std::string_view text) {
-    for (size_t i = 0; i < text.size();) {
-        auto byte = uint8_t(text[i]);
-        int extra = byte < 0x80 ? 0 : (byte >> 5) == 0x6 ? 1 : (byte >> 4) == 0xE ? 2 : (byte >> 3) == 0x1E ? 3 : -1;
-        if (extra < 0 || i + size_t(extra) >= text.size()) return false;
-        uint32_t code = extra == 0 ? byte : byte & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k) {
-            auto next = uint8_t(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            code = code << 6 | (next & 0x3F);
-        }
-        static constexpr uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-        if (code < kSmallest[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-        if (code >= 0x10000) {
-            out.push_back(char16_t(0xD800 + ((code - 0x10000) >> 10)));
-            out.push_back(char16_t(0xDC00 + ((code - 0x10000) & 0x3FF)));
-        } else {
-            out.push_back(char16_t(code));
-        }
-        i += size_t(extra) + 1;
-    }
-    return true;
-}
-
-void appendUtf8(std::string& out, uint32_t code) {
-    if (code < 0x80) {
-        out.push_back(char(code));
-    } else if (code < 0x800) {
-        out.push_back(char(0xC0 | code >> 6));
-        out.push_back(char(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-        out.push_back(char(0xE0 | code >> 12));
-        out.push_back(char(0x80 | (code >> 6 & 0x3F)));
-        out.push_back(char(0x80 | (code & 0x3F)));
-    } else {
-        out.push_back(char(0xF0 | code >> 18));
-        out.push_back(char(0x80 | (code >> 12 & 0x3F)));
-        out.push_back(char(0x80 | (code >> 6 & 0x3F)));
-        out.push_back(char(0x80 | (code & 0x3F)));
-    }
-}
-
 // UTF-16 text as a quoted token of the script. A lone surrogate, which the
 // format cannot carry, becomes U+FFFD.
 std::string quote(std::u16string_view text) {
     std::string out = "\"";
-    for (size_t i = 0; i < text.size(); ++i) {
-        uint32_t code = text[i];
-        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
-            code = 0x10000 + ((code - 0xD800) << 10) + (text[++i] - 0xDC00);
-        else if (code >= 0xD800 && code <= 0xDFFF)
-            code = 0xFFFD;
-        if (code == '"' || code == '\\') out += '\\', out += char(code);
-        else if (code == '\n') out += "\\n";
-        else if (code == '\t') out += "\\t";
-        else appendUtf8(out, code);
+    for (char32_t character : charactersOfUtf16(text)) {
+        if (character == '"' || character == '\\') out += '\\', out += char(character);
+        else if (character == '\n') out += "\\n";
+        else if (character == '\t') out += "\\t";
+        else appendUtf8(out, character);
     }
     return out + "\"";
 }
@@ -217,7 +170,9 @@ private:
 
     bool parseText(const std::vector<Token>& tokens, size_t index, std::u16string& out) {
         if (index >= tokens.size() || !tokens[index].quoted) return fail("the text must be in double quotes");
-        if (!appendUtf16(out, tokens[index].text)) return fail("the text is not valid UTF-8");
+        std::optional<std::u16string> text = utf16FromUtf8(tokens[index].text);
+        if (!text) return fail("the text is not valid UTF-8");
+        out += *text;
         return true;
     }
 

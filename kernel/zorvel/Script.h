@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "kernel/Result.h"
+#include "platform/Result.h"
 #include "platform/InputSources.h"
 #include "platform/console/rtc.h"
 

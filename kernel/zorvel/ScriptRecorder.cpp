@@ -52,13 +52,13 @@ std::string ScriptRecorder::text() {
     return text + "quit\n";
 }
 
-Result<bool> ScriptRecorder::save(const std::filesystem::path& file) {
+Result<void> ScriptRecorder::save(const std::filesystem::path& file) {
     std::string script = text();
     std::ofstream stream(file, std::ios::binary);
     stream << script;
     stream.close();
     if (!stream) return Error{"cannot write the recording " + file.string()};
-    return true;
+    return {};
 }
 
 }  // namespace zv

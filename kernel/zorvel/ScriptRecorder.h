@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kernel/Result.h"
+#include "platform/Result.h"
 #include "kernel/zorvel/Script.h"
 #include "platform/InputSources.h"
 #include "platform/console/rtc.h"
@@ -25,7 +25,7 @@ public:
     // The script so far: the clock's start, the input frame by frame, quit.
     std::string text();
     // Writes text() to `file`. Fails with a message naming the file.
-    Result<bool> save(const std::filesystem::path& file);
+    Result<void> save(const std::filesystem::path& file);
 
 private:
     void flushHold();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kernel/zorvel/Utf8.h"
 #include "platform/console/ctrl.h"
 
 namespace zv {
@@ -59,25 +60,11 @@ uint8_t stickByte(int16_t axis) {
     return uint8_t((int(axis) + 32768) >> 8);
 }
 
-std::u16string utf8ToUtf16(const char* text) {
-    std::u16string out;
-    for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p;) {
-        char32_t code = *p++;
-        int extra = code >= 0xF0 ? 3 : code >= 0xE0 ? 2 : code >= 0xC0 ? 1 : 0;
-        if (extra) code &= 0x3F >> extra;
-        for (; extra > 0 && (*p & 0xC0) == 0x80; --extra) code = code << 6 | (*p++ & 0x3F);
-        if (code < 0x10000) out.push_back(char16_t(code));
-    }
-    return out;
-}
-
 }  // namespace
 
-std::unique_ptr<SdlWindow> SdlWindow::create(int scale, std::function<bool()> keyboardShowing, std::string* error) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
-        if (error) *error = std::string("cannot start the window: ") + SDL_GetError();
-        return nullptr;
-    }
+Result<std::unique_ptr<SdlWindow>> SdlWindow::create(int scale, std::function<bool()> keyboardShowing) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
+        return Error{std::string("cannot start the window: ") + SDL_GetError()};
     std::unique_ptr<SdlWindow> window(new SdlWindow());
     window->m_keyboardShowing = std::move(keyboardShowing);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
@@ -87,10 +74,7 @@ std::unique_ptr<SdlWindow> SdlWindow::create(int scale, std::function<bool()> ke
     if (window->m_renderer)
         window->m_texture = SDL_CreateTexture(window->m_renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING,
                                               kScreenWidth, kScreenHeight);
-    if (!window->m_texture) {
-        if (error) *error = std::string("cannot open the window: ") + SDL_GetError();
-        return nullptr;
-    }
+    if (!window->m_texture) return Error{std::string("cannot open the window: ") + SDL_GetError()};
     SDL_RenderSetLogicalSize(window->m_renderer, kScreenWidth, kScreenHeight);
     SDL_StartTextInput();
     for (int i = 0; i < SDL_NumJoysticks(); ++i) window->openGameController(i);
@@ -158,9 +142,9 @@ void SdlWindow::handleKey(const SDL_KeyboardEvent& key) {
     if (typing && down) {
         // While the on-screen keyboard shows, the PC keyboard types into it;
         // characters arrive as text events, these keys edit.
-        if (code == SDLK_BACKSPACE) m_typing.push_back({KeyboardEvent::Kind::Backspace});
-        if (code == SDLK_RETURN || code == SDLK_KP_ENTER) m_typing.push_back({KeyboardEvent::Kind::Accept});
-        if (code == SDLK_ESCAPE) m_typing.push_back({KeyboardEvent::Kind::Cancel});
+        if (code == SDLK_BACKSPACE) m_typing.push({KeyboardEvent::Kind::Backspace});
+        if (code == SDLK_RETURN || code == SDLK_KP_ENTER) m_typing.push({KeyboardEvent::Kind::Accept});
+        if (code == SDLK_ESCAPE) m_typing.push({KeyboardEvent::Kind::Cancel});
     }
     uint32_t direction = buttonFor(kStickKeys, std::size(kStickKeys), code);
     if (direction && !(typing && code >= SDLK_a && code <= SDLK_z)) {
@@ -185,10 +169,12 @@ void SdlWindow::updateKeyboardStick() {
     m_keyboardState.stickY = axis(kCtrlUp, kCtrlDown);
 }
 
+// Typed text arrives as UTF-8; a malformed piece is dropped whole.
 void SdlWindow::handleText(const char* utf8) {
     if (!m_keyboardShowing || !m_keyboardShowing()) return;
-    std::lock_guard lock(m_mutex);
-    for (char16_t character : utf8ToUtf16(utf8)) m_typing.push_back({KeyboardEvent::Kind::Character, character});
+    std::optional<std::u16string> units = utf16FromUtf8(utf8);
+    if (!units) return;
+    for (char16_t unit : *units) m_typing.push({KeyboardEvent::Kind::Character, unit});
 }
 
 ControllerState SdlWindow::controllerState() const {
@@ -201,14 +187,6 @@ ControllerState SdlWindow::controllerState() const {
         state.stickY = m_padState.stickY;
     }
     return state;
-}
-
-std::optional<KeyboardEvent> SdlWindow::nextKeyboardEvent() {
-    std::lock_guard lock(m_mutex);
-    if (m_typing.empty()) return std::nullopt;
-    KeyboardEvent event = std::move(m_typing.front());
-    m_typing.pop_front();
-    return event;
 }
 
 void SdlWindow::submitFrame(const Frame& frame) {

@@ -8,25 +8,23 @@
 // called from scheduled threads; they only touch state behind a mutex.
 #include <SDL2/SDL.h>
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
-#include <string>
 
 #include "platform/Display.h"
 #include "platform/InputSources.h"
+#include "platform/KeyboardEventQueue.h"
+#include "platform/Result.h"
 
 namespace zv {
 
 class SdlWindow {
 public:
-    // Opens the window. Returns null with a message in `error` when there is
-    // no display or SDL cannot start. `keyboardShowing` tells whether the
-    // on-screen keyboard is up (typing then goes to it instead of the stick
-    // and buttons).
-    static std::unique_ptr<SdlWindow> create(int scale, std::function<bool()> keyboardShowing, std::string* error);
+    // Opens the window. Fails with a message when there is no display or SDL
+    // cannot start. `keyboardShowing` tells whether the on-screen keyboard is
+    // up (typing then goes to it instead of the stick and buttons).
+    static Result<std::unique_ptr<SdlWindow>> create(int scale, std::function<bool()> keyboardShowing);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
@@ -41,8 +39,8 @@ public:
     void submitFrame(const Frame& frame);
     // Any thread: the controller as the keyboard and game controllers hold it now.
     ControllerState controllerState() const;
-    // Any thread: the next typing event for the on-screen keyboard.
-    std::optional<KeyboardEvent> nextKeyboardEvent();
+    // Any thread: the typing for the on-screen keyboard, oldest first.
+    KeyboardTextSource& typing() { return m_typing; }
 
 private:
     SdlWindow() = default;
@@ -66,7 +64,7 @@ private:
     ControllerState m_padState;        // from the game controller
     uint32_t m_heldDirections = 0;     // arrow/WASD keys held, as CtrlButton direction bits
     bool m_shiftHeld = false;
-    std::deque<KeyboardEvent> m_typing;
+    KeyboardEventQueue m_typing;
 };
 
 }  // namespace zv

@@ -31,7 +31,9 @@ const ZvModuleDescriptor kDescriptor = {
 Result<std::unique_ptr<Startup>> Startup::create(InstallationRoot root, KernelSettings settings, StartupPlan plan) {
     Result<std::unique_ptr<ModuleLoader>> loader = ModuleLoader::create();
     if (!loader) return Error{loader.error()};
-    for (const ZvModuleDescriptor* host : {&KernelLibrary::descriptor(), &kDescriptor})
+    std::vector<const ZvModuleDescriptor*> hosts = {&KernelLibrary::descriptor(), &kDescriptor};
+    hosts.insert(hosts.end(), plan.hostModules.begin(), plan.hostModules.end());
+    for (const ZvModuleDescriptor* host : hosts)
         if (auto added = loader.value()->addHostModule(*host); !added) return Error{added.error()};
     return std::unique_ptr<Startup>(
         new Startup(loader.release(), std::move(root), std::move(settings), std::move(plan)));
@@ -41,8 +43,8 @@ Startup::Startup(std::unique_ptr<ModuleLoader> loader, InstallationRoot root, Ke
                  StartupPlan plan)
     : m_loader(std::move(loader)), m_kernel(std::move(root), std::move(settings), *this), m_plan(std::move(plan)) {}
 
-Result<bool> Startup::run() {
-    if (Result<bool> graphics = startGraphics(); !graphics) return graphics;
+Result<void> Startup::run() {
+    if (Result<void> graphics = startGraphics(); !graphics) return graphics;
     sceCtrlSetSamplingCycle(kSampleEveryVblank);
     sceCtrlSetSamplingMode(kCtrlModeAnalog);
     // The shell and the start menu each report once they are ready; the
@@ -59,10 +61,10 @@ Result<bool> Startup::run() {
     if (showcaseWanted && isInstalled(m_plan.showcase)) startModule(m_plan.showcase);
     m_sequenceDone = true;
     if (m_reports >= m_reportsExpected) startTerminalOnce();
-    return true;
+    return {};
 }
 
-Result<bool> Startup::startGraphics() {
+Result<void> Startup::startGraphics() {
     std::optional<std::filesystem::path> file = m_kernel.root().resolve(m_plan.graphics);
     if (!file) return Error{"the graphics library's path " + m_plan.graphics + " leaves the installation root"};
     Result<const ModuleLoader::Module*> pixmora = m_loader->load(*file);
@@ -71,7 +73,7 @@ Result<bool> Startup::startGraphics() {
         return Error{file->string() + " does not export pxInit of library " + kPixmoraLibrary};
     m_loader->start(*pixmora.value(), 0, nullptr);
     px::pxInit();
-    return true;
+    return {};
 }
 
 bool Startup::isInstalled(const std::string& path) const {

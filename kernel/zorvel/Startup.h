@@ -19,7 +19,7 @@
 #include "kernel/KernelHost.h"
 #include "kernel/KernelLibrary.h"
 #include "kernel/zorvel/ModuleLoader.h"
-#include "kernel/Result.h"
+#include "platform/Result.h"
 
 namespace zv {
 
@@ -37,6 +37,9 @@ struct StartupPlan {
     std::vector<std::string> extra;
     // Log this user in without the login screen (a name already checked).
     std::optional<std::string> user;
+    // Libraries the host offers besides Kernel, added before any module
+    // loads (the module harness of the tests). They must outlive the run.
+    std::vector<const ZvModuleDescriptor*> hostModules;
 };
 
 class Startup final : public KernelHost {
@@ -48,7 +51,7 @@ public:
     // Runs the sequence on the calling (scheduled) thread. Fails, with a
     // message, when Pixmora cannot be loaded; a module that is missing is left
     // out, and one that cannot be loaded is reported and left out.
-    Result<bool> run();
+    Result<void> run();
 
     void moduleReported() override;
     int launchModule(const std::filesystem::path& file, uint32_t argumentLength, const void* argument) override;
@@ -56,7 +59,6 @@ public:
     // Modules started besides Pixmora, so far.
     int modulesStarted() const { return m_modulesStarted; }
     ModuleLoader& loader() { return *m_loader; }
-    KernelLibrary& kernel() { return m_kernel; }
 
 private:
     Startup(std::unique_ptr<ModuleLoader> loader, InstallationRoot root, KernelSettings settings, StartupPlan plan);
@@ -69,7 +71,7 @@ private:
     // begins with `failure`.
     const ModuleLoader::Module* loadAndStart(const std::filesystem::path& file, uint32_t argumentLength,
                                              const void* argument, const char* failure);
-    Result<bool> startGraphics();
+    Result<void> startGraphics();
     void beginSession(const std::string& user);
     void startTerminalOnce();
 

@@ -8,33 +8,23 @@ namespace zv {
 
 Result<std::unique_ptr<WindowBackend>> WindowBackend::create(int scale,
                                                              std::optional<std::filesystem::path> finalScreenshot) {
-    std::string error;
-    std::unique_ptr<SdlWindow> window = SdlWindow::create(scale, &isOnScreenKeyboardShowing, &error);
-    if (!window) return Error{error + " (run with --headless to go without a window)"};
-    return std::unique_ptr<WindowBackend>(new WindowBackend(std::move(window), std::move(finalScreenshot)));
+    Result<std::unique_ptr<SdlWindow>> window = SdlWindow::create(scale, &isOnScreenKeyboardShowing);
+    if (!window) return Error{window.error() + " (run with --headless to go without a window)"};
+    return std::unique_ptr<WindowBackend>(new WindowBackend(window.release(), std::move(finalScreenshot)));
 }
 
 void WindowBackend::pumpEvents() {
     if (!m_window->pumpEvents() && !m_closed) {
         // Closing the window ends the run like the console's exit.
         m_closed = true;
-        if (m_control) m_control->endRun(0);
+        if (m_control) m_control->endRun(ExitStatus::Success);
     }
     m_window->present();
 }
 
 ControllerState WindowBackend::sample(uint64_t) {
-    std::lock_guard lock(m_mutex);
-    while (std::optional<KeyboardEvent> event = m_window->nextKeyboardEvent()) m_typing.push_back(std::move(*event));
+    m_typing.takeAllFrom(m_window->typing());
     return m_window->controllerState();
-}
-
-std::optional<KeyboardEvent> WindowBackend::nextEvent() {
-    std::lock_guard lock(m_mutex);
-    if (m_typing.empty()) return std::nullopt;
-    KeyboardEvent event = std::move(m_typing.front());
-    m_typing.pop_front();
-    return event;
 }
 
 void WindowBackend::presentFrame(const ShownFrame& shown, uint64_t) {
@@ -50,9 +40,8 @@ bool WindowBackend::finish() {
     if (!m_finalScreenshot) return true;
     std::lock_guard lock(m_mutex);
     if (!m_lastFrame) return true;
-    std::string error;
-    if (!writeFramePng(*m_lastFrame, *m_finalScreenshot, &error)) {
-        std::fprintf(stderr, "zorvel: %s\n", error.c_str());
+    if (Result<void> written = writeFramePng(*m_lastFrame, *m_finalScreenshot); !written) {
+        std::fprintf(stderr, "zorvel: %s\n", written.error().c_str());
         return false;
     }
     std::printf("zorvel: screenshot %s\n", m_finalScreenshot->c_str());

@@ -6,22 +6,19 @@
 // controller state is read at each sample, and the typing queued by the main
 // thread is moved to the keyboard's side there too, so a recording of the run
 // (--record) replays headless to the same frames.
-#include <deque>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
 
 #include "kernel/zorvel/Backend.h"
-#include "kernel/Result.h"
 #include "kernel/zorvel/SdlWindow.h"
+#include "platform/KeyboardEventQueue.h"
+#include "platform/Result.h"
 
 namespace zv {
 
-class WindowBackend final : public Backend,
-                            private ControllerSource,
-                            private KeyboardTextSource,
-                            private FrameSink {
+class WindowBackend final : public Backend, private ControllerSource, private FrameSink {
 public:
     // Opens the window; fails with a message when there is no display.
     // `finalScreenshot`: where the last shown frame goes when the run ends.
@@ -29,9 +26,9 @@ public:
                                                          std::optional<std::filesystem::path> finalScreenshot);
 
     ControllerSource& controllerSource() override { return *this; }
-    KeyboardTextSource& keyboardTextSource() override { return *this; }
+    KeyboardTextSource& keyboardTextSource() override { return m_typing; }
     FrameSink& frameSink() override { return *this; }
-    ClockPacing pacing() const override { return ClockPacing::WallClock; }
+    Pacing pacing() const override { return Pacing::WallClock; }
     void attach(RunControl& control) override { m_control = &control; }
     void pumpEvents() override;
     bool finish() override;
@@ -41,7 +38,6 @@ private:
         : m_window(std::move(window)), m_finalScreenshot(std::move(finalScreenshot)) {}
 
     ControllerState sample(uint64_t vblank) override;
-    std::optional<KeyboardEvent> nextEvent() override;
     void presentFrame(const ShownFrame& frame, uint64_t vblank) override;
 
     std::unique_ptr<SdlWindow> m_window;
@@ -49,8 +45,8 @@ private:
     RunControl* m_control = nullptr;
     bool m_closed = false;
 
-    std::mutex m_mutex;  // typing moved at hand-offs, read by the keyboard's thread
-    std::deque<KeyboardEvent> m_typing;
+    KeyboardEventQueue m_typing;  // moved from the window at hand-offs, read by the keyboard's thread
+    std::mutex m_mutex;           // the last frame: kept at hand-offs, written at the end
     std::optional<Frame> m_lastFrame;
 };
 

@@ -12,22 +12,16 @@
 #define ZORVEL_DEFAULT_ROOT "."
 #endif
 
-namespace {
-
-constexpr int kBadOptionStatus = 2;
-
-}  // namespace
-
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     zv::Result<zv::CommandLine::Parsed> parsed = zv::CommandLine::parse(arguments, ZORVEL_DEFAULT_ROOT);
     if (!parsed) {
         std::fprintf(stderr, "zorvel: %s\n", parsed.error().c_str());
-        return kBadOptionStatus;
+        return zv::exitCode(zv::ExitStatus::BadInput);
     }
     if (parsed.value().helpRequested) {
         std::fputs(zv::CommandLine::helpText(ZORVEL_DEFAULT_ROOT).c_str(), stdout);
-        return 0;
+        return zv::exitCode(zv::ExitStatus::Success);
     }
-    return zv::Runner(parsed.value().options).run();
+    return zv::exitCode(zv::Runner(parsed.value().options).run());
 }

@@ -48,8 +48,8 @@ void writeRedCornerPng(const std::filesystem::path& file) {
     zv::Frame frame;
     frame.pixels[0] = 0xFF0000FF;
     std::filesystem::create_directories(file.parent_path());
-    std::string error;
-    ASSERT_TRUE(zv::writeFramePng(frame, file.string(), &error)) << error;
+    zv::Result<void> written = zv::writeFramePng(frame, file.string());
+    ASSERT_TRUE(written.ok()) << written.error();
 }
 
 std::vector<std::string> liveBlockNames() {
@@ -401,11 +401,14 @@ TEST_F(KernelLibraryTest, PointerRecordOfTheStartUpProgram) {
     EXPECT_EQ(liveBlockNames().size(), 2u) << "the arrow is loaded once";
 }
 
+// The identifiers as the modules were built to them, written out here rather
+// than taken from kernel.h, so that an identifier changed by mistake in the
+// header fails this test instead of every module's binding.
 TEST_F(KernelLibraryTest, EveryFunctionIsBoundByItsNid) {
     const uint32_t nids[] = {0xABD47BA7, 0xB0602E89, 0xED984471, 0x0A3D88F9, 0xB110BC3F,
                              0xDE4DA114, 0xD1522FC6, 0x42D84E11, 0x0A2F6492, 0x6A1F3C08};
     for (uint32_t nid : nids) EXPECT_NE(m_loader->findExport(kKernelLibrary, nid), nullptr) << std::hex << nid;
-    EXPECT_EQ(reinterpret_cast<int (*)()>(m_loader->findExport(kKernelLibrary, 0x0A2F6492))(), 0);
+    EXPECT_EQ(reinterpret_cast<int (*)()>(m_loader->findExport(kKernelLibrary, nid::kernelNoOperation))(), 0);
     EXPECT_EQ(kernelModuleReady(), 0);
     EXPECT_EQ(m_host.reports, 1);
     EXPECT_EQ(kernelLaunch("usr/lib/zorvel/tellix.so", 0, nullptr, 0), 7);

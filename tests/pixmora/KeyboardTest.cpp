@@ -393,7 +393,7 @@ TEST_F(KeyboardTest, SecretFieldShowsOneStarPerCharacterOnTheScreen) {
             EXPECT_TRUE(same) << "the screen shows the panel with the text \""
                               << std::string(expectedTexts[i].begin(), expectedTexts[i].end()) << "\"";
             // The frame on the screen, to look at.
-            if (!same) zv::writeFramePng(shown[i], std::string("keyboard-") + c.what + "-actual.png", nullptr);
+            if (!same) zv::writeFramePng(shown[i], std::string("keyboard-") + c.what + "-actual.png");
         }
     }
 }

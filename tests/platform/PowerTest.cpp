@@ -87,7 +87,7 @@ TEST_F(PowerTest, StandbyEndsTheRunCleanly) {
     });
     zv::RunOutcome outcome = scheduler.waitForEnd();
     EXPECT_EQ(outcome.reason, zv::RunOutcome::Reason::Exit);
-    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.status, zv::ExitStatus::Success);
     EXPECT_FALSE(returned);
 }
 

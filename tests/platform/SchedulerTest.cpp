@@ -366,12 +366,12 @@ TEST_F(SchedulerTest, TimeRule_PacedClockNeverRunsAheadOfTheWallClock) {
         threads.create("idle", 40, [] {});
         sceKernelSleepThread();
     });
-    std::exit(zv::Scheduler::instance().waitForEnd().status);
+    std::exit(zv::exitCode(zv::Scheduler::instance().waitForEnd().status));
 }
 
 TEST_F(SchedulerDeathTest, TimeRule_DeadlockStopsTheRunWithAReportOfEveryThread) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(runIntoDeadlock(), testing::ExitedWithCode(zv::kDeadlockExitStatus),
+    EXPECT_EXIT(runIntoDeadlock(), testing::ExitedWithCode(zv::exitCode(zv::ExitStatus::Deadlock)),
                 "deadlock at 0 us.*"
                 "thread 1 \"first\" \\(priority 30\\): sleeping.*"
                 "thread 2 \"sleeper\" \\(priority 20\\): sleeping.*"
@@ -380,7 +380,8 @@ TEST_F(SchedulerDeathTest, TimeRule_DeadlockStopsTheRunWithAReportOfEveryThread)
 
 TEST_F(SchedulerDeathTest, TestBodyThatCanNeverGoOnStopsTheTestWithTheReport) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(runScheduled([] { sceKernelSleepThread(); }), testing::ExitedWithCode(zv::kDeadlockExitStatus),
+    EXPECT_EXIT(runScheduled([] { sceKernelSleepThread(); }),
+                testing::ExitedWithCode(zv::exitCode(zv::ExitStatus::Deadlock)),
                 "thread 1 \"test_body\" \\(priority 32\\): sleeping");
 }
 
@@ -401,7 +402,7 @@ TEST_F(SchedulerTest, TimeRule_ExitFromAnyThreadEndsTheRunWithStatusZeroAfterThe
               0);
     zv::RunOutcome outcome = scheduler.waitForEnd();
     EXPECT_EQ(outcome.reason, zv::RunOutcome::Reason::Exit);
-    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.status, zv::ExitStatus::Success);
     EXPECT_EQ(trace, (Trace{"leaver exits at 0", "hook at 0"})) << "nothing runs after the exit";
 }
 
@@ -413,7 +414,7 @@ TEST_F(SchedulerTest, TimeRule_ExitFromAnyThreadEndsTheRunWithStatusZeroAfterThe
         threads.spawn("leaver", 40, [] { scePowerRequestStandby(); });
         sceKernelSleepThread();
     });
-    std::exit(scheduler.waitForEnd().status);
+    std::exit(zv::exitCode(scheduler.waitForEnd().status));
 }
 
 TEST_F(SchedulerDeathTest, ProcessEndsWithStatusZeroWhileThreadsStayParked) {
@@ -432,7 +433,7 @@ TEST_F(SchedulerTest, HostExitRequestStopsTheRunningThreadAtItsNextPlatformCall)
     });
     zv::RunOutcome outcome = scheduler.waitForEnd([&] { scheduler.requestExit(); }, std::chrono::milliseconds(1));
     EXPECT_EQ(outcome.reason, zv::RunOutcome::Reason::Exit);
-    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.status, zv::ExitStatus::Success);
     int passesAtEnd = passes;
     EXPECT_GT(passesAtEnd, 0);
     EXPECT_TRUE(scheduler.pollEnd().has_value()) << "the outcome stays readable";

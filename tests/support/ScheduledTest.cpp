@@ -42,7 +42,7 @@ void runScheduled(const std::function<void()>& body, int priority) {
     if (outcome.reason == RunOutcome::Reason::Deadlock) {
         // The report is on stderr already; the test cannot go on.
         std::fflush(nullptr);
-        std::_Exit(outcome.status);
+        std::_Exit(exitCode(outcome.status));
     }
 }
 

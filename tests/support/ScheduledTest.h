@@ -14,7 +14,7 @@ namespace zv::test {
 // A thread the body starts that never stops waiting on a time (a delay loop)
 // keeps it from returning. If the body itself can never go on (a deadlock),
 // the scheduler's report goes to stderr and the process exits with
-// kDeadlockExitStatus.
+// ExitStatus::Deadlock.
 void runScheduled(const std::function<void()>& body, int priority = 32);
 
 // Fresh platform state: an empty partition of `arenaBytes`, video memory

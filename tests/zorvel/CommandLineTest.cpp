@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include <string>
 #include <vector>
 
 #include "kernel/zorvel/CommandLine.h"
+#include "platform/ExitStatus.h"
+#include "support/PngPixels.h"
 
 namespace {
 
@@ -107,6 +110,19 @@ TEST(CommandLineTest, HelpNamesEveryOption) {
                                "--unpaced", "--frames", "--help"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     EXPECT_NE(help.find("/the/staged/root"), std::string::npos);
+}
+
+// Every status the program can end with is listed by --help and by the
+// README's table ("| 70 | ..."), so neither falls behind the enum.
+TEST(CommandLineTest, HelpAndReadmeListEveryExitStatus) {
+    std::string help = CommandLine::helpText("/r");
+    std::string readme = zv::test::fileBytes(std::filesystem::path(ZORVEL_SOURCE_DIR) / "README.md");
+    ASSERT_FALSE(readme.empty());
+    for (const zv::ExitStatusMeaning& entry : zv::kExitStatuses) {
+        std::string number = std::to_string(zv::exitCode(entry.status));
+        EXPECT_NE(help.find("\n  " + number + " "), std::string::npos) << number;
+        EXPECT_NE(readme.find("\n| " + number + " |"), std::string::npos) << number;
+    }
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ using zv::test::TemporaryDirectory;
 
 class RecordingControl : public zv::RunControl {
 public:
-    void endRun(int exitStatus) override { ends.push_back(exitStatus); }
-    std::vector<int> ends;
+    void endRun(zv::ExitStatus status) override { ends.push_back(status); }
+    std::vector<zv::ExitStatus> ends;
 };
 
 zv::Script script(const char* text) {
@@ -69,7 +69,7 @@ TEST_F(HeadlessBackendTest, SamplesFollowTheHoldsFrameByFrame) {
         {kCtrlCross, 128, 128}, {kCtrlCross, 128, 128}, {}, {0, 0, 255},
     };
     for (uint64_t v = 1; v <= 4; ++v) EXPECT_EQ(vblank(v), expected[v - 1]) << "vblank " << v;
-    EXPECT_EQ(m_control.ends, std::vector<int>{0}) << "the script's end ends the run";
+    EXPECT_EQ(m_control.ends, std::vector{zv::ExitStatus::Success}) << "the script's end ends the run";
     EXPECT_EQ(m_backend->controllerSource().sample(5), ControllerState{}) << "at rest after the script";
 }
 
@@ -92,7 +92,7 @@ TEST_F(HeadlessBackendTest, ScreenshotsShowTheFrameOfTheirMoment) {
     for (uint64_t v = 1; v <= 6; ++v) vblank(v);
     EXPECT_EQ(zv::test::readPng(m_output.path() / "two.png").at(0, 0) & 0xFFFFFF, 2u);
     EXPECT_EQ(zv::test::readPng(m_output.path() / "sub/five.png").at(0, 0) & 0xFFFFFF, 5u);
-    EXPECT_EQ(m_control.ends, std::vector<int>{0});
+    EXPECT_EQ(m_control.ends, std::vector{zv::ExitStatus::Success});
 }
 
 TEST_F(HeadlessBackendTest, RunEndsAtQuitOrFrameLimitWhicheverComesFirst) {
@@ -120,12 +120,12 @@ TEST_F(HeadlessBackendTest, RunEndsAtQuitOrFrameLimitWhicheverComesFirst) {
         for (; m_control.ends.empty() && v <= 20; ++v) vblank(v);
         EXPECT_EQ(v - 1, c.lastFrame);
         vblank(v);
-        EXPECT_EQ(m_control.ends, std::vector<int>{0}) << "ended once";
+        EXPECT_EQ(m_control.ends, std::vector{zv::ExitStatus::Success}) << "ended once";
     }
     m_control.ends.clear();
     make({std::nullopt, 3});
     for (uint64_t v = 1; v <= 3; ++v) vblank(v);
-    EXPECT_EQ(m_control.ends, std::vector<int>{0}) << "without a script the frame limit ends the run";
+    EXPECT_EQ(m_control.ends, std::vector{zv::ExitStatus::Success}) << "without a script the frame limit ends the run";
 }
 
 TEST_F(HeadlessBackendTest, UnwritableScreenshotEndsTheRunNamingTheLine) {
@@ -135,7 +135,7 @@ TEST_F(HeadlessBackendTest, UnwritableScreenshotEndsTheRunNamingTheLine) {
     vblank(1);
     std::string message = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(message.find("script line 2: cannot write"), std::string::npos) << message;
-    EXPECT_EQ(m_control.ends, std::vector<int>{1});
+    EXPECT_EQ(m_control.ends, std::vector{zv::ExitStatus::RunFailed});
 }
 
 TEST_F(HeadlessBackendTest, FinishWritesTheLastShownFrame) {

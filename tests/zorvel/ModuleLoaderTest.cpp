@@ -16,6 +16,7 @@
 #include "kernel/zorvel/Startup.h"
 #include "kernel/kernel.h"
 #include "modules/TestLibraries.h"
+#include "platform/ExitStatus.h"
 #include "support/TemporaryDirectory.h"
 
 namespace {
@@ -145,7 +146,7 @@ TEST(ModuleLoaderTest, CallThroughAnUnresolvedImportStopsNamingLibraryAndNid) {
         std::unique_ptr<ModuleLoader> loader = makeLoader();
         ASSERT_TRUE(loader->load(kModules / c.file).ok());
         EXPECT_EXIT(reinterpret_cast<int (*)(int)>(loader->findExport(c.library, c.nid))(1),
-                    ::testing::ExitedWithCode(70), c.message);
+                    ::testing::ExitedWithCode(zv::exitCode(zv::ExitStatus::UnresolvedImport)), c.message);
     }
 }
 

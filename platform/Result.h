@@ -1,6 +1,8 @@
 #pragma once
 // The outcome of work that can fail: a value, or a message that says what went
-// wrong and names the file or value at fault.
+// wrong and names the file or value at fault. Result<void> is the form for
+// work that gives nothing back: `return {};` on success, `return Error{...}`
+// on failure.
 #include <cassert>
 #include <string>
 #include <utility>
@@ -38,6 +40,25 @@ public:
 
 private:
     std::variant<T, Error> m_outcome;
+};
+
+template <>
+class Result<void> {
+public:
+    Result() = default;
+    Result(Error error) : m_error(std::move(error.message)), m_failed(true) {}
+
+    bool ok() const { return !m_failed; }
+    explicit operator bool() const { return ok(); }
+
+    const std::string& error() const {
+        assert(!ok());
+        return m_error;
+    }
+
+private:
+    std::string m_error;
+    bool m_failed = false;
 };
 
 }  // namespace zv
