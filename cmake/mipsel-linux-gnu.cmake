@@ -47,9 +47,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# (PulseAudio, which SDL2 links, keeps a library of its own in a subfolder.)
 set(zorvel_mipsel_library_directories
   ${ZORVEL_MIPSEL_LIBRARIES}/usr/lib/mipsel-linux-gnu
-  ${ZORVEL_MIPSEL_LIBRARIES}/lib/mipsel-linux-gnu)
+  ${ZORVEL_MIPSEL_LIBRARIES}/lib/mipsel-linux-gnu
+  ${ZORVEL_MIPSEL_LIBRARIES}/usr/lib/mipsel-linux-gnu/pulseaudio)
 # The libraries' headers come after the C library's (-idirafter), so that
 # nothing of theirs can stand in for a header of the compiler's own; the
 # libraries link from their folders, and what they need in turn is found there.
