@@ -4,10 +4,13 @@
 // the system is from its reference.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,18 +39,31 @@ private:
     std::map<std::string, double> m_realTime;
 };
 
-// The reference of the drawing benchmarks: one 480 x 272 frame of 32-bit
-// pixels copied with memcpy.
-inline void memcpyFrame(benchmark::State& state) {
-    constexpr size_t kFramePixels = 480 * 272;
-    std::vector<uint32_t> source(kFramePixels, 0x12345678), target(kFramePixels);
+// The reference of the drawing benchmarks: `pixels` 32-bit pixels copied
+// with memcpy. Source and target both start a page, so that memcpy runs at
+// its best: a target that starts a few bytes past the source's offset in a
+// page (as two small vectors allocated one after the other do) makes loads
+// wait on the stores before them (4K aliasing), several times slower.
+inline void memcpyPixels(benchmark::State& state, size_t pixels) {
+    constexpr size_t kPage = 4096;
+    struct Free {
+        void operator()(uint32_t* pixels) const { std::free(pixels); }
+    };
+    size_t bytes = (pixels * 4 + kPage - 1) / kPage * kPage;
+    std::unique_ptr<uint32_t[], Free> source(static_cast<uint32_t*>(std::aligned_alloc(kPage, bytes)));
+    std::unique_ptr<uint32_t[], Free> target(static_cast<uint32_t*>(std::aligned_alloc(kPage, bytes)));
+    std::fill_n(source.get(), pixels, 0x12345678u);
+    std::fill_n(target.get(), pixels, 0u);
     for (auto _ : state) {
-        std::memcpy(target.data(), source.data(), kFramePixels * 4);
-        benchmark::DoNotOptimize(target.data());
+        std::memcpy(target.get(), source.get(), pixels * 4);
+        benchmark::DoNotOptimize(target.get());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFramePixels) * 4);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(pixels) * 4);
 }
+
+// One 480 x 272 frame copied with memcpy.
+inline void memcpyFrame(benchmark::State& state) { memcpyPixels(state, 480 * 272); }
 
 inline int runWithRatios(int argc, char** argv, const std::vector<std::pair<std::string, std::string>>& pairs) {
     benchmark::Initialize(&argc, argv);

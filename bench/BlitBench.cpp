@@ -1,15 +1,20 @@
-// pxBlitImage beside memcpy of the same bytes: a full-screen opaque blit, a
-// full-screen blended blit (every texel of its own alpha, the worst case for
-// the blend), and a typical frame of small blits (clock, window, pointer,
-// menu, menu list), each blit with its list, its GE run and its wait; and one
-// pointer-sized blit on its own.
+// pxBlitImage beside memcpy of the same bytes: a full-screen opaque blit,
+// full-screen blended blits (every texel of its own alpha, the worst case for
+// the blend; and a picture like the system's art) and a typical frame of
+// small blits (clock, window, pointer, menu, menu list), each blit with its
+// list, its GE run and its wait; and one pointer-sized blit beside memcpy of
+// its own 4 KiB. The blended ones run once more in each version of the row
+// blend the CPU has, to show what each wider one gains.
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "BenchRatios.h"
 #include "pixmora.h"
+#include "platform/GeRowBlend.h"
 #include "support/ScheduledTest.h"
 #include "support/SwizzledCopy.h"
 
@@ -60,6 +65,14 @@ BENCHMARK(BM_BlitFullScreenBlended)->UseRealTime();
 void BM_BlitFullScreenBlendedPicture(benchmark::State& state) { fullScreenBlit(state, Alpha::Picture, 1); }
 BENCHMARK(BM_BlitFullScreenBlendedPicture)->UseRealTime();
 
+// A benchmark run with the GE's row blend forced to `level`.
+void atSimdLevel(benchmark::State& state, void (*benchmark)(benchmark::State&), zv::SimdLevel level) {
+    zv::SimdLevel chosen = zv::rowBlendLevel();
+    zv::useRowBlendLevel(level);
+    benchmark(state);
+    zv::useRowBlendLevel(chosen);
+}
+
 struct FrameBlit {
     int16_t width, height;
     int x, y;
@@ -104,16 +117,40 @@ void BM_BlitPointer(benchmark::State& state) {
 }
 BENCHMARK(BM_BlitPointer)->UseRealTime();
 
-// The reference: one 480 x 272 frame copied with memcpy.
+// The references: one 480 x 272 frame, and the pointer's 32 x 32 pixels,
+// copied with memcpy.
 void BM_MemcpyFrame(benchmark::State& state) { zv::bench::memcpyFrame(state); }
 BENCHMARK(BM_MemcpyFrame)->UseRealTime();
+
+void BM_MemcpyPointer(benchmark::State& state) { zv::bench::memcpyPixels(state, 32 * 32); }
+BENCHMARK(BM_MemcpyPointer)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return zv::bench::runWithRatios(argc, argv,
-                                    {{"BM_BlitFullScreenOpaque/real_time", "BM_MemcpyFrame/real_time"},
-                                     {"BM_BlitFullScreenBlended/real_time", "BM_MemcpyFrame/real_time"},
-                                     {"BM_BlitFullScreenBlendedPicture/real_time", "BM_MemcpyFrame/real_time"},
-                                     {"BM_BlitTypicalFrame/real_time", "BM_MemcpyFrame/real_time"}});
+    const std::string frame = "BM_MemcpyFrame/real_time";
+    // The goals' ratios first, then the versions of the row blend.
+    std::vector<std::pair<std::string, std::string>> ratios = {
+        {"BM_BlitFullScreenBlendedPicture/real_time", frame},
+        {"BM_BlitFullScreenBlended/real_time", frame},
+        {"BM_BlitTypicalFrame/real_time", frame},
+        {"BM_BlitFullScreenOpaque/real_time", frame},
+        {"BM_BlitPointer/real_time", "BM_MemcpyPointer/real_time"},
+    };
+    const std::pair<const char*, void (*)(benchmark::State&)> blends[] = {
+        {"BM_BlitFullScreenBlendedPicture", BM_BlitFullScreenBlendedPicture},
+        {"BM_BlitFullScreenBlended", BM_BlitFullScreenBlended},
+        {"BM_BlitTypicalFrame", BM_BlitTypicalFrame},
+        {"BM_BlitPointer", BM_BlitPointer},
+    };
+    for (zv::SimdLevel level : zv::kSimdLevels) {
+        if (!zv::simdLevelSupported(level)) continue;
+        for (auto [name, run] : blends) {
+            std::string benchmark = std::string(name) + "/" + zv::simdLevelName(level);
+            benchmark::RegisterBenchmark(benchmark.c_str(), atSimdLevel, run, level)->UseRealTime();
+            bool pointer = run == BM_BlitPointer;
+            ratios.push_back({benchmark + "/real_time", pointer ? "BM_MemcpyPointer/real_time" : frame});
+        }
+    }
+    return zv::bench::runWithRatios(argc, argv, ratios);
 }

@@ -38,4 +38,12 @@ std::optional<std::filesystem::path> InstallationRoot::resolve(const std::string
     return real;
 }
 
+Result<void> InstallationRoot::readableFile(const std::optional<std::filesystem::path>& file) {
+    if (!file) return Error{"the path leaves the installation root"};
+    std::error_code error;
+    if (!std::filesystem::exists(*file, error)) return Error{"no such file"};
+    if (!std::filesystem::is_regular_file(*file, error)) return Error{"not a file"};
+    return {};
+}
+
 }  // namespace zv

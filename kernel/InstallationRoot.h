@@ -28,6 +28,11 @@ public:
     // opened is the one that was checked.
     std::optional<std::filesystem::path> resolve(const std::string& path) const;
 
+    // Whether the result of resolve() names a file that could be read; fails
+    // with the reason: "the path leaves the installation root", "no such
+    // file" or "not a file".
+    static Result<void> readableFile(const std::optional<std::filesystem::path>& file);
+
 private:
     explicit InstallationRoot(std::string text) : m_text(std::move(text)) {}
 

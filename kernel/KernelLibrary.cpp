@@ -38,15 +38,6 @@ KernelLibrary* g_current = nullptr;
 const ZvExport kExports[] = {KERNEL_EXPORTS(ZV_EXPORT_ENTRY, kKernelLibrary)};
 const ZvLibrary kLibraries[] = {{kKernelLibrary, kExports, int(sizeof kExports / sizeof kExports[0])}};
 
-// Whether a file of the tree can be read at all; fails with the reason.
-Result<void> readableFile(const std::optional<std::filesystem::path>& file) {
-    if (!file) return Error{"the path leaves the installation root"};
-    std::error_code error;
-    if (!std::filesystem::exists(*file, error)) return Error{"no such file"};
-    if (!std::filesystem::is_regular_file(*file, error)) return Error{"not a file"};
-    return {};
-}
-
 void reportUnloadable(const char* kind, const std::string& path, const std::optional<std::filesystem::path>& file,
                       const std::string& reason, const char* fallback) {
     if (file)
@@ -97,7 +88,7 @@ std::string KernelLibrary::nextBlockName(const char* kind) {
 PxImage* KernelLibrary::loadImage(const char* path) {
     std::string relative = path ? path : "";
     std::optional<std::filesystem::path> file = m_root.resolve(relative);
-    Result<void> readable = readableFile(file);
+    Result<void> readable = InstallationRoot::readableFile(file);
     if (readable) {
         if (PxImage* image = px::pxLoadSharedImage(file->c_str(), nextBlockName("image").c_str())) return image;
     }
@@ -133,7 +124,7 @@ PxFont* KernelLibrary::loadFont(const char* path) {
 // Pixmora stops the calling thread for good on a file FreeType cannot open or
 // one too large for the partition, so a file of the tree is tried here first.
 Result<void> KernelLibrary::loadableFont(const std::optional<std::filesystem::path>& file) {
-    if (Result<void> readable = readableFile(file); !readable) return readable;
+    if (Result<void> readable = InstallationRoot::readableFile(file); !readable) return readable;
     if (!m_freeType) return Error{"FreeType is not available"};
     FT_Face face = nullptr;
     if (FT_New_Face(m_freeType.get(), file->c_str(), 0, &face) != 0) return Error{"not a TrueType font"};
@@ -186,7 +177,7 @@ std::FILE* KernelLibrary::openFile(const char* path, const char* mode) {
         return nullptr;
     }
     std::optional<std::filesystem::path> file = m_root.resolve(relative);
-    Result<void> readable = readableFile(file);
+    Result<void> readable = InstallationRoot::readableFile(file);
     if (readable) {
         if (std::FILE* stream = std::fopen(file->c_str(), modeText.c_str())) return stream;
     }

@@ -28,11 +28,13 @@ inline constexpr ExitStatusMeaning kExitStatuses[] = {
     {ExitStatus::RunFailed,
      "the run failed: no usable installation root or graphics library, or a\n"
      "screenshot or recording that could not be written"},
-    {ExitStatus::BadInput, "a bad option or script, or no window where one was asked for"},
+    {ExitStatus::BadInput,
+     "a bad option or script, a --module that leaves the tree or cannot\n"
+     "start, or no window where one was asked for (no display)"},
     {ExitStatus::Deadlock, "every thread blocked for good; stderr has the report of every thread"},
     {ExitStatus::UnresolvedImport,
      "a module called a function that no module exports; stderr names the\n"
-     "library and the NID"},
+     "library and the NID; the screenshot and recording are still written"},
 };
 
 }  // namespace zv

@@ -3,14 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define ZV_GE_AVX2 1
-#endif
-
 namespace zv {
 
 namespace {
@@ -171,6 +163,7 @@ bool isSourceAlphaBlend(const GeState& s) {
 constexpr size_t kSwizzleGroupTexels = 4;
 constexpr size_t kSwizzleBlockTexels = 32;
 constexpr int kSwizzleBlockRows = 8;
+constexpr size_t kTexelsPerCacheLine = 16;
 
 // Copies the texels of `rows` consecutive texture rows from row `v` on (all
 // in one block row), from column `u` on, out of a swizzled texture with
@@ -196,7 +189,12 @@ bool copySwizzledBand(const GeState& state, int64_t u, int64_t v, int count, int
         size_t run = std::min({kSwizzleGroupTexels - column % kSwizzleGroupTexels, width - column, size_t(count) - i});
         const uint32_t* group = band + texelOffset(column);
         uint32_t* to = out + i;
-        if (run == kSwizzleGroupTexels)
+        if (run == kSwizzleGroupTexels && rows == kSwizzleBlockRows)
+            // A whole block, the common case: a fixed count the compiler unrolls.
+            for (int r = 0; r < kSwizzleBlockRows; ++r)
+                std::memcpy(to + size_t(r) * outStride, group + size_t(r) * kSwizzleGroupTexels,
+                            kSwizzleGroupTexels * 4);
+        else if (run == kSwizzleGroupTexels)
             for (int r = 0; r < rows; ++r, group += kSwizzleGroupTexels, to += outStride)
                 std::memcpy(to, group, kSwizzleGroupTexels * 4);
         else
@@ -261,107 +259,6 @@ size_t textureExtentTexels(const GeState& state) {
 
 namespace {
 
-void blendRowScalar(uint32_t* destination, const uint32_t* source, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        uint32_t s = source[i], d = destination[i], a = s >> 24;
-        uint32_t out[4];
-        for (int c = 0; c < 4; ++c) out[c] = blendChannel(channel(s, c), channel(d, c), a);
-        destination[i] = packChannels(out);
-    }
-}
-
-// The vector blends keep each channel in a 16-bit lane: red and blue in the
-// even lanes (the pixel masked), green and alpha in the odd ones (the pixel
-// shifted right by 8), so no unpacking is needed and each pixel's alpha is
-// at hand for both halves. A lane's t = s x a + d x (255 - a) + 128 fits 16
-// bits, and blendChannel's (t + (t >> 8)) >> 8 equals the high half of
-// t x 257, one multiply instead of three steps. The results are
-// blendChannel's, bit for bit.
-#if defined(__SSE2__)
-void blendRowSse2(uint32_t* destination, const uint32_t* source, size_t count) {
-    const __m128i evenBytes = _mm_set1_epi16(0x00FF), all255 = _mm_set1_epi16(255);
-    const __m128i half = _mm_set1_epi16(128), by257 = _mm_set1_epi16(257);
-    size_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
-        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(destination + i));
-        __m128i sourceEven = _mm_and_si128(s, evenBytes), sourceOdd = _mm_srli_epi16(s, 8);
-        __m128i destinationEven = _mm_and_si128(d, evenBytes), destinationOdd = _mm_srli_epi16(d, 8);
-        // Each pixel's alpha (its lane 3) copied into all four of its lanes.
-        __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sourceOdd, 0xF5), 0xF5);
-        __m128i inverse = _mm_sub_epi16(all255, alpha);
-        __m128i even = _mm_add_epi16(
-            _mm_add_epi16(_mm_mullo_epi16(sourceEven, alpha), _mm_mullo_epi16(destinationEven, inverse)), half);
-        __m128i odd = _mm_add_epi16(
-            _mm_add_epi16(_mm_mullo_epi16(sourceOdd, alpha), _mm_mullo_epi16(destinationOdd, inverse)), half);
-        __m128i out = _mm_or_si128(_mm_mulhi_epu16(even, by257), _mm_slli_epi16(_mm_mulhi_epu16(odd, by257), 8));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), out);
-    }
-    blendRowScalar(destination + i, source + i, count - i);
-}
-#endif
-
-#if defined(ZV_GE_AVX2)
-// blendRowSse2's steps, eight pixels at a time. Compiled for AVX2 on its own
-// and only called when the CPU has it (no build-wide -m flags).
-__attribute__((target("avx2"))) void blendRowAvx2(uint32_t* destination, const uint32_t* source, size_t count) {
-    const __m256i evenBytes = _mm256_set1_epi16(0x00FF), all255 = _mm256_set1_epi16(255);
-    const __m256i half = _mm256_set1_epi16(128), by257 = _mm256_set1_epi16(257);
-    size_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i));
-        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(destination + i));
-        __m256i sourceEven = _mm256_and_si256(s, evenBytes), sourceOdd = _mm256_srli_epi16(s, 8);
-        __m256i destinationEven = _mm256_and_si256(d, evenBytes), destinationOdd = _mm256_srli_epi16(d, 8);
-        __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(sourceOdd, 0xF5), 0xF5);
-        __m256i inverse = _mm256_sub_epi16(all255, alpha);
-        __m256i even = _mm256_add_epi16(
-            _mm256_add_epi16(_mm256_mullo_epi16(sourceEven, alpha), _mm256_mullo_epi16(destinationEven, inverse)), half);
-        __m256i odd = _mm256_add_epi16(
-            _mm256_add_epi16(_mm256_mullo_epi16(sourceOdd, alpha), _mm256_mullo_epi16(destinationOdd, inverse)), half);
-        __m256i out =
-            _mm256_or_si256(_mm256_mulhi_epu16(even, by257), _mm256_slli_epi16(_mm256_mulhi_epu16(odd, by257), 8));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i), out);
-    }
-    blendRowSse2(destination + i, source + i, count - i);
-}
-#endif
-
-SimdLevel bestSimdLevel() {
-#if defined(ZV_GE_AVX2)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) return SimdLevel::Avx2;
-#endif
-#if defined(__SSE2__)
-    return SimdLevel::Sse2;
-#else
-    return SimdLevel::Scalar;
-#endif
-}
-
-}  // namespace
-
-bool simdLevelSupported(SimdLevel level) { return level <= bestSimdLevel(); }
-
-void blendRowSourceAlpha(uint32_t* destination, const uint32_t* source, size_t count, SimdLevel level) {
-    switch (level) {
-#if defined(ZV_GE_AVX2)
-    case SimdLevel::Avx2: return blendRowAvx2(destination, source, count);
-#endif
-#if defined(__SSE2__)
-    case SimdLevel::Sse2: return blendRowSse2(destination, source, count);
-#endif
-    default: return blendRowScalar(destination, source, count);
-    }
-}
-
-void blendRowSourceAlpha(uint32_t* destination, const uint32_t* source, size_t count) {
-    static const SimdLevel level = bestSimdLevel();
-    blendRowSourceAlpha(destination, source, count, level);
-}
-
-namespace {
-
 // How every row of one sprite is drawn, decided once per sprite.
 enum class SpanKind { OneToOneCopy, OneToOneSourceAlphaBlend, General };
 
@@ -372,33 +269,95 @@ SpanKind spanKind(const GeState& state, const SpanSetup& span) {
     return SpanKind::General;
 }
 
-// `scratch` holds kMaxSpan texels for the fast kinds.
-void drawSpanOfKind(SpanKind kind, const GeState& state, const SpanSetup& span, size_t extent, uint32_t* scratch) {
-    switch (kind) {
-    case SpanKind::OneToOneCopy: {
-        // Texels that have to be gathered go straight into the target.
-        const uint32_t* texels = fetchOneToOneRow(state, span, extent, span.target);
-        if (texels != span.target) std::memcpy(span.target, texels, size_t(span.count) * 4);
-        break;
-    }
-    case SpanKind::OneToOneSourceAlphaBlend:
-        blendRowSourceAlpha(span.target, fetchOneToOneRow(state, span, extent, scratch), size_t(span.count));
-        break;
-    case SpanKind::General: drawGeneralSpan(state, span, extent); break;
-    }
-}
-
 size_t textureExtentInForce(const GeState& state) { return state.texturing ? textureExtentTexels(state) : 0; }
 
-void drawRowByRow(SpanKind kind, const GeState& state, const SpanSetup& first, const SpanRows& rows, size_t extent) {
-    uint32_t scratch[kMaxSpan];
+void drawGeneralRows(const GeState& state, const SpanSetup& first, const SpanRows& rows, size_t extent) {
     SpanSetup span = first;
     for (int row = 0; row < rows.rows; ++row) {
         span.v = first.v + int64_t(row) * rows.vStep;
-        drawSpanOfKind(kind, state, span, extent, scratch);
+        drawGeneralSpan(state, span, extent);
         span.target += rows.targetStride;
         if (span.depth) span.depth += rows.depthStride;
     }
+}
+
+// The rows of a one-to-one sprite that can be read in place from a row-order
+// texture: sampling is nearest (or linear exactly on texel centres), u
+// repeats, and the span does not cross the texture's right edge. Found once
+// per sprite; then each run of rows that follow each other in the texture is
+// drawn in one go.
+struct InPlaceRows {
+    const uint32_t* firstColumn = nullptr;  // the span's first texel in texture row 0; null: none in place
+    size_t rowTexels = 0;                   // texels from one texture row to the next
+    size_t rowsInside = 0;                  // texture rows whose span lies inside the buffer
+    int height = 1;
+    int wrapV = kGeWrapRepeat;
+
+    struct Run {
+        const uint32_t* texels;  // the first row's texels, or null where they have to be gathered
+        size_t rows;             // rows from there on that follow each other in the texture
+    };
+
+    // The run from the screen row at texel v (16.16), whose next rows are
+    // `vStep` further each, up to `rowsLeft` rows.
+    Run run(int64_t v, int64_t vStep, size_t rowsLeft) const {
+        int64_t unwrapped = v >> 16;
+        size_t textureRow = size_t(wrapCoordinate(unwrapped, height, wrapV));
+        if (!firstColumn || textureRow >= rowsInside) return {nullptr, 1};
+        bool following = vStep == 0x10000 && (wrapV == kGeWrapRepeat || (unwrapped >= 0 && unwrapped < height));
+        size_t rows = following ? std::min({rowsLeft, size_t(height) - textureRow, rowsInside - textureRow}) : 1;
+        return {firstColumn + textureRow * rowTexels, rows};
+    }
+};
+
+InPlaceRows inPlaceRows(const GeState& state, const SpanSetup& first, const SpanRows& rows, size_t extent) {
+    bool onCentres = (first.uStart & 0xFFFF) == 0x8000 && (first.v & 0xFFFF) == 0x8000 && (rows.vStep & 0xFFFF) == 0;
+    bool nearest = state.magFilter == kGeFilterNearest || onCentres;
+    if (!nearest || state.textureSwizzled || state.wrapU != kGeWrapRepeat || !state.textureAddress) return {};
+    int width = 1 << state.textureWidthLog2;
+    size_t column = size_t(wrapCoordinate(first.uStart >> 16, width, kGeWrapRepeat));
+    size_t count = size_t(first.count);
+    // A row-order buffer with rows of 0 texels has an extent of 0.
+    if (column + count > size_t(width) || column + count > extent) return {};
+    InPlaceRows inPlace;
+    inPlace.firstColumn = reinterpret_cast<const uint32_t*>(state.textureAddress) + column;
+    inPlace.rowTexels = size_t(state.textureBufferWidth);
+    inPlace.rowsInside = (extent - column - count) / inPlace.rowTexels + 1;
+    inPlace.height = 1 << state.textureHeightLog2;
+    inPlace.wrapV = state.wrapV;
+    return inPlace;
+}
+
+// The fast kinds: runs of rows read in place, else row by row with the
+// texels gathered (for a copy, straight into the target).
+void drawOneToOneRows(SpanKind kind, const GeState& state, const SpanSetup& first, const SpanRows& rows,
+                      size_t extent) {
+    const InPlaceRows inPlace = inPlaceRows(state, first, rows, extent);
+    const bool blending = kind == SpanKind::OneToOneSourceAlphaBlend;
+    const size_t count = size_t(first.count);
+    uint32_t scratch[kMaxSpan];
+    SpanSetup span = first;
+    for (int row = 0; row < rows.rows;) {
+        span.v = first.v + int64_t(row) * rows.vStep;
+        InPlaceRows::Run run = inPlace.run(span.v, rows.vStep, size_t(rows.rows - row));
+        if (!run.texels) run.texels = fetchOneToOneRow(state, span, extent, blending ? scratch : span.target);
+        if (blending) {
+            blendSourceAlpha({span.target, rows.targetStride, run.texels, inPlace.rowTexels, count, run.rows});
+        } else if (run.texels != span.target) {
+            // A texture may lie in video memory, even under the target.
+            for (size_t r = 0; r < run.rows; ++r)
+                std::memmove(span.target + r * rows.targetStride, run.texels + r * inPlace.rowTexels, count * 4);
+        }
+        row += int(run.rows);
+        span.target += run.rows * rows.targetStride;
+    }
+}
+
+void drawRowByRow(SpanKind kind, const GeState& state, const SpanSetup& first, const SpanRows& rows, size_t extent) {
+    if (kind == SpanKind::General)
+        drawGeneralRows(state, first, rows, extent);
+    else
+        drawOneToOneRows(kind, state, first, rows, extent);
 }
 
 // One-to-one rows of a swizzled texture, nearest and repeating both ways,
@@ -412,12 +371,15 @@ bool readsSwizzledBands(const GeState& state, const SpanRows& rows) {
 // The texels of a blended band, gathered before they are blended (copied
 // bands go straight to the target). The GE runs one list at a time, so one
 // buffer serves every sprite.
-uint32_t g_bandTexels[kMaxSpan * kSwizzleBlockRows];
+alignas(64) uint32_t g_bandTexels[kMaxSpan * kSwizzleBlockRows];
 
 void drawSwizzledBands(SpanKind kind, const GeState& state, const SpanSetup& first, const SpanRows& rows,
                        size_t extent) {
     const bool copying = kind == SpanKind::OneToOneCopy;
     const int height = 1 << state.textureHeightLog2;
+    // Gathered rows lie close together, whole cache lines apart.
+    const size_t bandStride =
+        (size_t(first.count) + kTexelsPerCacheLine - 1) / kTexelsPerCacheLine * kTexelsPerCacheLine;
     SpanSetup span = first;
     for (int row = 0; row < rows.rows;) {
         span.v = first.v + int64_t(row) * rows.vStep;
@@ -425,13 +387,12 @@ void drawSwizzledBands(SpanKind kind, const GeState& state, const SpanSetup& fir
         int textureRow = wrapCoordinate(span.v >> 16, height, kGeWrapRepeat);
         int band = std::min({kSwizzleBlockRows - textureRow % kSwizzleBlockRows, height - textureRow, rows.rows - row});
         uint32_t* out = copying ? span.target : g_bandTexels;
-        size_t outStride = copying ? rows.targetStride : kMaxSpan;
+        size_t outStride = copying ? rows.targetStride : bandStride;
         if (!copySwizzledBand(state, span.uStart >> 16, span.v >> 16, span.count, band, extent, out, outStride))
             drawRowByRow(kind, state, span, SpanRows{band, rows.targetStride, rows.depthStride, rows.vStep}, extent);
         else if (!copying)
-            for (int r = 0; r < band; ++r)
-                blendRowSourceAlpha(span.target + size_t(r) * rows.targetStride, g_bandTexels + size_t(r) * kMaxSpan,
-                                    size_t(span.count));
+            blendSourceAlpha(
+                {span.target, rows.targetStride, g_bandTexels, bandStride, size_t(span.count), size_t(band)});
         row += band;
         span.target += size_t(band) * rows.targetStride;
         if (span.depth) span.depth += size_t(band) * rows.depthStride;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/GeRowBlend.h"
 #include "platform/SoftwareGe.h"
 
 namespace zv {
@@ -41,25 +42,5 @@ struct SpanRows {
 // deciding once for all of them how they are drawn. Returns the pixels
 // written.
 size_t drawSpans(const GeState& state, const SpanSetup& first, const SpanRows& rows);
-
-// The blend of the fast path and of the general path alike: the nearest
-// integer to (source x factor + destination x (255 - factor)) / 255.
-inline uint8_t blendChannel(uint32_t source, uint32_t destination, uint32_t alpha) {
-    uint32_t t = source * alpha + destination * (255 - alpha) + 128;
-    return uint8_t((t + (t >> 8)) >> 8);
-}
-
-// Blends `count` pixels of `source` over `destination` by the source alpha,
-// all four channels alike (blendChannel); texels with alpha 0 leave the
-// pixel as it was. Uses the widest vector instructions the CPU has.
-void blendRowSourceAlpha(uint32_t* destination, const uint32_t* source, size_t count);
-
-// The vector instruction sets the row blend has a version for.
-enum class SimdLevel { Scalar, Sse2, Avx2 };
-// Whether this build and CPU can run the version for `level`.
-bool simdLevelSupported(SimdLevel level);
-// The row blend in the version for `level`, which must be supported (tests
-// check every version against blendChannel).
-void blendRowSourceAlpha(uint32_t* destination, const uint32_t* source, size_t count, SimdLevel level);
 
 }  // namespace zv

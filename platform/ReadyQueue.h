@@ -2,8 +2,7 @@
 // The scheduler's ready queue: one first-come-first-served queue per
 // priority; the smallest priority number runs first.
 #include <climits>
-#include <deque>
-#include <map>
+#include <vector>
 
 namespace zv {
 
@@ -21,12 +20,19 @@ public:
     // Takes the first thread of the best priority; null when empty.
     ScheduledThread* takeFirst();
 
-    bool empty() const { return m_queues.empty(); }
-    int bestPriority() const { return empty() ? kNoPriority : m_queues.begin()->first; }
-    void clear() { m_queues.clear(); }
+    bool empty() const { return m_entries.empty(); }
+    int bestPriority() const { return empty() ? kNoPriority : m_entries.front().priority; }
+    void clear() { m_entries.clear(); }
 
 private:
-    std::map<int, std::deque<ScheduledThread*>> m_queues;  // never holds an empty queue
+    struct Entry {
+        int priority;
+        ScheduledThread* thread;
+    };
+    // The ready threads in the order they will run. Only a few are ready at
+    // once and the vector keeps its capacity, so a thread that blocks and is
+    // woken on every GE sync costs no allocation.
+    std::vector<Entry> m_entries;
 };
 
 }  // namespace zv

@@ -103,6 +103,7 @@ int Scheduler::start(const char* name, ThreadEntry entry, int priority, uint32_t
     }
     m_runActive = true;
     m_exitRequested = false;
+    m_exitStatus = ExitStatus::Success;
     m_outcome.reset();
     m_exitHooksDue = false;
     m_firstThreadId = id;
@@ -186,6 +187,14 @@ void Scheduler::platformCall() {
 
 void Scheduler::requireScheduledThread(std::string_view call) const { callingThread(call); }
 
+bool Scheduler::onScheduledThread() { return t_self != nullptr; }
+
+int Scheduler::liveThreadCount() const {
+    Lock lock(m_mutex);
+    return int(std::count_if(m_threads.begin(), m_threads.end(),
+                             [](const auto& entry) { return entry.second->state != ThreadState::Dormant; }));
+}
+
 ScheduledThread& Scheduler::callingThread(std::string_view call) const {
     if (t_self) return *t_self;
     std::fprintf(stderr,
@@ -256,9 +265,10 @@ void Scheduler::exitCurrentThread(int status) {
     throw ThreadExit{status};
 }
 
-void Scheduler::exitRun() {
+void Scheduler::exitRun(ExitStatus status) {
     ScheduledThread& self = callingThread("sceKernelExitGame");
     Lock lock(m_mutex);
+    if (m_exitStatus == ExitStatus::Success) m_exitStatus = status;  // a failure wins over a plain exit
     m_exitRequested = true;
     stopForExit(lock, self);
 }
@@ -369,7 +379,7 @@ void Scheduler::stopForExit(Lock& lock, ScheduledThread& self) {
 void Scheduler::dispatch(Lock& lock) {
     m_running = nullptr;
     for (;;) {
-        if (m_exitRequested) return endRun({RunOutcome::Reason::Exit, ExitStatus::Success, {}});
+        if (m_exitRequested) return endRun({RunOutcome::Reason::Exit, m_exitStatus, {}});
         if (ScheduledThread* next = m_ready.takeFirst()) {
             next->state = ThreadState::Running;
             m_running = next;

@@ -114,7 +114,7 @@ struct RunOutcome {
         Finished,  // WhenIdle::FinishOnceFirstThreadEnded: the first thread ended
     };
     Reason reason = Reason::Finished;
-    ExitStatus status = ExitStatus::Success;  // or ExitStatus::Deadlock
+    ExitStatus status = ExitStatus::Success;  // or the status given to exitRun(), or ExitStatus::Deadlock
     std::string report;  // the deadlock report (also printed on stderr)
 };
 
@@ -190,8 +190,16 @@ public:
     int wakeup(int threadId);
     int currentThreadId() const;
     [[noreturn]] void exitCurrentThread(int status);
-    // Ends the run (exit status 0). The caller stops here for good.
-    [[noreturn]] void exitRun();
+    // Ends the run with `status` (Success for the console's exit and standby; a
+    // failure, such as a call through an unresolved import, gives its own).
+    // The run ends as after an exit request: the back end's outputs are
+    // still written. The caller stops here for good.
+    [[noreturn]] void exitRun(ExitStatus status = ExitStatus::Success);
+    // Whether the calling thread is a scheduled one.
+    static bool onScheduledThread();
+    // Threads of the run that have started and not ended, the caller
+    // included. From a scheduled thread.
+    int liveThreadCount() const;
 
 private:
     using Lock = std::unique_lock<std::mutex>;
@@ -268,6 +276,7 @@ private:
 
     bool m_runActive = false;
     bool m_exitRequested = false;
+    ExitStatus m_exitStatus = ExitStatus::Success;  // of the exit requested, from exitRun()
     int m_firstThreadId = 0;
     std::optional<RunOutcome> m_outcome;
     bool m_exitHooksDue = false;

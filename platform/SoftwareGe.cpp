@@ -107,7 +107,8 @@ const uint8_t* SoftwareGe::takeAddress(uint32_t low24) {
     return reinterpret_cast<const uint8_t*>(uintptr_t(address));
 }
 
-bool SoftwareGe::step(uint32_t word, const uint32_t*& next) {
+// Inlined into run(), which calls it for every word of every list.
+__attribute__((always_inline)) inline bool SoftwareGe::step(uint32_t word, const uint32_t*& next) {
     GeState& s = m_state;
     uint32_t a = word & 0xFFFFFF;
     ++m_counters.wordsRun;
@@ -289,9 +290,9 @@ void SoftwareGe::drawSprite(const GeVertex& first, const GeVertex& second) {
 
     auto* target = reinterpret_cast<uint32_t*>(vramBase() + s.frameBufferOffset);
     uint16_t* depth = nullptr;
-    bool depthInside = s.depthBufferWidth >= s.frameBufferWidth && s.depthBufferOffset < kVramBytes &&
-                       drawingClip(s, 2, s.depthBufferOffset, s.depthBufferWidth).y1 >= y1;
-    if (s.depthTest && depthInside) depth = reinterpret_cast<uint16_t*>(vramBase() + s.depthBufferOffset);
+    if (s.depthTest && s.depthBufferWidth >= s.frameBufferWidth && s.depthBufferOffset < kVramBytes &&
+        drawingClip(s, 2, s.depthBufferOffset, s.depthBufferWidth).y1 >= y1)
+        depth = reinterpret_cast<uint16_t*>(vramBase() + s.depthBufferOffset);
 
     SpanSetup span{};
     span.count = x1 - x0 + 1;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "desktop/username.h"
+#include "kernel/zorvel/WindowBackend.h"
 #include "platform/ExitStatus.h"
 #include "platform/Rtc.h"
 
@@ -32,18 +33,21 @@ Installation and session:
   --user NAME         log NAME in at once, without the login screen; NAME has
                       1 to 31 letters, digits, '_', '-' or '.', not a leading '.'
   --module PATH       also start the module at PATH of the tree after the login
-                      screen (may be given more than once)
+                      screen (may be given more than once); a PATH that leaves
+                      the tree or a module that cannot start stops zorvel
 
 Back end:
   --headless          no window: input from --script, frames to PNG files
                       (the default without a display, or with --script or --frames)
   --window            show the desktop in a window (the default with a display)
   --scale N           window scale, 1 to 8 (default: 2)
-  --script FILE       input for a headless run: a script (README, "Script format")
+  --script FILE       input from a script (README, "Script format"): headless,
+                      or played at the wall clock's pace in a window
   --output DIR        directory for the script's screenshots (default: the current one)
   --screenshot FILE   at the end, write the last shown frame to FILE as a PNG
   --record FILE       write the session's input to FILE as a script that
-                      replays headless to the same frames
+                      replays headless to the same frames; FILE is readable by
+                      its owner only (it holds what was typed, passwords too)
 
 Time:
   --clock "YYYY-MM-DD HH:MM:SS"
@@ -51,25 +55,22 @@ Time:
                       line, else the PC's local time now)
   --paced             the virtual clock never runs ahead of the wall clock
                       (always so with a window)
-  --unpaced           the virtual clock runs as fast as it can (headless default)
+  --unpaced           the virtual clock runs as fast as it can (headless
+                      default; a window ignores it)
   --frames N          end the run after N frames (vertical blanks, 59.94 per
                       second); headless without a script: 600
 
   --help              show this text
 
-A headless run ends at the script's end or its quit line, or after --frames;
-a run also ends when a module calls the console's exit or standby.
+--script, --frames, --output, --screenshot and --record work headless and in
+a window alike. In a window a script is the whole input (the window's keys are
+not read while it plays). A run ends at the script's end or its quit line,
+after --frames, when the window is closed, or when a module calls the
+console's exit or standby.
 
 Exit status:
 )";
 constexpr size_t kExitStatusIndent = 6;
-
-// A window can open where an X or Wayland display is named.
-bool displayAvailable() {
-    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"})
-        if (const char* value = std::getenv(variable); value && *value) return true;
-    return false;
-}
 
 using Handler = std::function<Result<void>(RunnerOptions&, const std::string&)>;
 
@@ -190,11 +191,12 @@ Result<CommandLine::Parsed> CommandLine::parse(const std::vector<std::string>& a
         } else if (!option->second.takesValue && inlineValue) {
             return Error{name + " takes no value"};
         }
-        if (Result<void> handled = option->second.handle(parsed.options, value); !handled) return Error{handled.error()};
+        if (Result<void> handled = option->second.handle(parsed.options, value); !handled)
+            return Error{handled.error()};
     }
     RunnerOptions& options = parsed.options;
     if (options.backend == BackendKind::Automatic)
-        options.backend = displayAvailable() && !options.script && !options.frames ? BackendKind::Window
+        options.backend = WindowBackend::displayNamed() && !options.script && !options.frames ? BackendKind::Window
                                                                                    : BackendKind::Headless;
     if (options.backend == BackendKind::Headless && !options.script && !options.frames)
         options.frames = kDefaultHeadlessFrames;

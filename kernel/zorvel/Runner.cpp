@@ -51,26 +51,37 @@ ExitStatus Runner::runOn(InstallationRoot root, Backend& backend) {
     Result<std::unique_ptr<Startup>> startup = Startup::create(std::move(root), m_options.settings, startupPlan());
     if (!startup) return failWith(ExitStatus::RunFailed, startup.error());
     m_startup = startup.release();
+    if (Result<void> named = m_startup->checkNamedModules(); !named)
+        return failWith(ExitStatus::BadInput, named.error());
     Result<RunOutcome> outcome = runSession(backend, recorder ? &*recorder : nullptr);
     if (!outcome) return failWith(ExitStatus::RunFailed, outcome.error());
     return finishRun(backend, recorder ? &*recorder : nullptr, outcome.value());
 }
 
+Result<PlaybackOptions> Runner::playbackOptions() const {
+    PlaybackOptions playback;
+    if (m_options.script) {
+        Result<Script> script = Script::load(*m_options.script);
+        if (!script) return Error{script.error()};
+        playback.script = script.release();
+    }
+    playback.frameLimit = m_options.frames;
+    playback.outputDirectory = m_options.outputDirectory;
+    playback.finalScreenshot = m_options.screenshot;
+    return playback;
+}
+
 Result<std::unique_ptr<Backend>> Runner::makeBackend() const {
+    Result<PlaybackOptions> playback = playbackOptions();
+    if (!playback) return Error{playback.error()};
     if (m_options.backend == BackendKind::Window) {
-        Result<std::unique_ptr<WindowBackend>> window = WindowBackend::create(m_options.windowScale, m_options.screenshot);
+        Result<std::unique_ptr<WindowBackend>> window =
+            WindowBackend::create({m_options.windowScale, playback.release()});
         if (!window) return Error{window.error()};
         return std::unique_ptr<Backend>(window.release());
     }
     HeadlessOptions headless;
-    if (m_options.script) {
-        Result<Script> script = Script::load(*m_options.script);
-        if (!script) return Error{script.error()};
-        headless.script = script.release();
-    }
-    headless.frameLimit = m_options.frames;
-    headless.outputDirectory = m_options.outputDirectory;
-    headless.finalScreenshot = m_options.screenshot;
+    static_cast<PlaybackOptions&>(headless) = playback.release();
     headless.pacing = m_options.paced.value_or(false) ? Pacing::WallClock : Pacing::Virtual;
     return std::unique_ptr<Backend>(std::make_unique<HeadlessBackend>(std::move(headless)));
 }
@@ -116,6 +127,11 @@ ExitStatus Runner::finishRun(Backend& backend, ScriptRecorder* recorder, const R
             written = false;
         } else {
             std::printf("zorvel: recording %s\n", m_options.record->c_str());
+            if (recorder->holdsMaskedText())
+                std::fprintf(stderr,
+                             "zorvel: note: the recording %s holds text typed into a masked field (a password) as "
+                             "it was typed, so that it replays; only you can read it: keep it so, or delete it\n",
+                             m_options.record->c_str());
         }
     }
     if (outcome.status != ExitStatus::Success) return outcome.status;
@@ -123,8 +139,9 @@ ExitStatus Runner::finishRun(Backend& backend, ScriptRecorder* recorder, const R
     return written ? ExitStatus::Success : ExitStatus::RunFailed;
 }
 
-// The start-up program's own thread. When the sequence started no module, it
-// stays (in long delays) so that the run still goes to the script's end;
+// The start-up program's own thread. When the sequence leaves no module
+// thread running, it says so and stays (in long delays), so that the run
+// still goes to its end (the script's, the frame limit, the window closing);
 // otherwise it ends, and a session whose threads all block for good is
 // reported as a deadlock.
 int Runner::startupThread(uint32_t, void* argument) {
@@ -132,12 +149,14 @@ int Runner::startupThread(uint32_t, void* argument) {
     Result<void> started = runner.m_startup->run();
     if (!started) {
         std::fprintf(stderr, "zorvel: %s\n", started.error().c_str());
-        runner.endRun(ExitStatus::RunFailed);
+        runner.endRun(runner.m_startup->namedModuleFailed() ? ExitStatus::BadInput : ExitStatus::RunFailed);
         sceKernelExitGame();
     }
-    if (runner.m_startup->modulesStarted() == 0)
-        for (;;) sceKernelDelayThread(kKeeperDelayMicroseconds);
-    return 0;
+    if (Scheduler::instance().liveThreadCount() > 1) return 0;
+    std::fprintf(stderr, "zorvel: no module is running (%s); the run goes on to its end with nothing to do\n",
+                 runner.m_startup->modulesStarted() == 0 ? "no module was started"
+                                                         : "the modules started made no thread");
+    for (;;) sceKernelDelayThread(kKeeperDelayMicroseconds);
 }
 
 void Runner::endRun(ExitStatus status) {

@@ -10,6 +10,7 @@
 #include "kernel/zorvel/Backend.h"
 #include "kernel/zorvel/RunControl.h"
 #include "kernel/zorvel/RunnerOptions.h"
+#include "kernel/zorvel/ScriptPlayer.h"
 #include "kernel/zorvel/ScriptRecorder.h"
 #include "kernel/zorvel/Startup.h"
 #include "platform/ExitStatus.h"
@@ -36,6 +37,8 @@ public:
     ExitStatus run(Backend& backend);
 
 private:
+    // The script (read and checked) and the outputs, for either back end.
+    Result<PlaybackOptions> playbackOptions() const;
     Result<std::unique_ptr<Backend>> makeBackend() const;
     ExitStatus runOn(InstallationRoot root, Backend& backend);
     RtcDateTime clockStart(const Backend& backend) const;

@@ -21,11 +21,21 @@ public:
 
     ControllerState sample(uint64_t vblank) override;
     std::optional<KeyboardEvent> nextEvent() override;
+    // Passed on to the back end's source; a masked field that was typed into
+    // is remembered.
+    void fieldShown(KeyboardFieldMode mode) override;
+    void fieldClosed(const KeyboardFieldClosing& closing) override;
 
     // The script so far: the clock's start, the input frame by frame, quit.
     std::string text();
-    // Writes text() to `file`. Fails with a message naming the file.
+    // Writes text() to `file`, which is created (or made) readable and
+    // writable by its owner only: a recording keeps what was typed, so that
+    // it replays, passwords included. Fails with a message naming the file.
     Result<void> save(const std::filesystem::path& file);
+    // Whether text was typed into a masked field (a password) while
+    // recording, on the key grid or by the back end: the recording then
+    // holds it as it was typed.
+    bool holdsMaskedText();
 
 private:
     void flushHold();
@@ -38,6 +48,8 @@ private:
     Script::Hold m_run;                        // identical samples not yet written
     std::vector<KeyboardEvent> m_keyboardRun;  // events polled since the last sample
     uint64_t m_lastVblank = 0;
+    bool m_maskedFieldShowing = false;
+    bool m_holdsMaskedText = false;
 };
 
 }  // namespace zv

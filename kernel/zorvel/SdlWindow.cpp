@@ -1,6 +1,8 @@
 #include "kernel/zorvel/SdlWindow.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 
 #include "kernel/zorvel/Utf8.h"
 #include "platform/console/ctrl.h"
@@ -44,6 +46,9 @@ constexpr ControllerBinding kGameControllerButtons[] = {
     {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kCtrlRight},
 };
 
+// SDL's video drivers that show nothing on any screen.
+constexpr const char* kInvisibleVideoDrivers[] = {"offscreen", "dummy"};
+
 constexpr uint8_t kStickFullLow = 0, kStickFullHigh = 255;
 constexpr uint8_t kStickHalfLow = 64, kStickHalfHigh = 192;
 // Game-controller stick values inside this distance from the centre read as rest.
@@ -65,6 +70,17 @@ uint8_t stickByte(int16_t axis) {
 Result<std::unique_ptr<SdlWindow>> SdlWindow::create(int scale, std::function<bool()> keyboardShowing) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
         return Error{std::string("cannot start the window: ") + SDL_GetError()};
+    // When no display can be opened SDL falls back to a driver that draws
+    // into memory: a window there would run for ever and show nothing.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::find_if(std::begin(kInvisibleVideoDrivers), std::end(kInvisibleVideoDrivers),
+                                [&](const char* name) { return std::strcmp(name, driver) == 0; }) !=
+                       std::end(kInvisibleVideoDrivers)) {
+        std::string name = driver ? driver : "none";
+        SDL_Quit();
+        return Error{"no display found: none of those named by DISPLAY or WAYLAND_DISPLAY can be opened (SDL "
+                     "could only start its \"" + name + "\" video driver, which shows nothing)"};
+    }
     std::unique_ptr<SdlWindow> window(new SdlWindow());
     window->m_keyboardShowing = std::move(keyboardShowing);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");

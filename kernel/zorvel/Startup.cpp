@@ -54,7 +54,8 @@ Result<void> Startup::run() {
     m_reportsExpected = int(shellStarted) + int(startMenuStarted);
     if (m_plan.user) beginSession(*m_plan.user);
     else startModule(m_plan.login);
-    for (const std::string& extra : m_plan.extra) startModule(extra);
+    for (const std::string& extra : m_plan.extra)
+        if (Result<void> started = startNamedModule(extra); !started) return started;
     // Without a shell the screen would stay black: the showcase stands in for
     // it, unless modules were asked for by name.
     bool showcaseWanted = !isInstalled(m_plan.shell) && m_plan.extra.empty();
@@ -87,19 +88,53 @@ bool Startup::startModule(const std::string& path) {
         std::fprintf(stderr, "zorvel: %s is not installed; going on without it\n", path.c_str());
         return false;
     }
-    return loadAndStart(*m_kernel.root().resolve(path), 0, nullptr, "cannot start") != nullptr;
+    return loadAndStartOrReport(*m_kernel.root().resolve(path), 0, nullptr, "cannot start") != nullptr;
 }
 
-const ModuleLoader::Module* Startup::loadAndStart(const std::filesystem::path& file, uint32_t argumentLength,
-                                                  const void* argument, const char* failure) {
+Result<void> Startup::checkNamedModules() const {
+    for (const std::string& path : m_plan.extra)
+        if (Result<void> readable = InstallationRoot::readableFile(m_kernel.root().resolve(path)); !readable)
+            return Error{"--module " + path + ": " + readable.error() + " (installation root " +
+                         m_kernel.root().text() + ")"};
+    return {};
+}
+
+Result<void> Startup::startNamedModule(const std::string& path) {
+    std::optional<std::filesystem::path> file = m_kernel.root().resolve(path);
+    std::string problem;
+    if (Result<void> readable = InstallationRoot::readableFile(file); !readable) {
+        problem = readable.error();
+    } else {
+        int startStatus = 0;
+        Result<const ModuleLoader::Module*> module = loadAndStart(*file, 0, nullptr, startStatus);
+        if (module && startStatus >= 0) return {};
+        problem = module ? "cannot start: its start entry failed with status " + std::to_string(startStatus)
+                         : "cannot start: " + module.error();
+    }
+    m_namedModuleFailed = true;
+    return Error{"--module " + path + ": " + problem};
+}
+
+Result<const ModuleLoader::Module*> Startup::loadAndStart(const std::filesystem::path& file, uint32_t argumentLength,
+                                                          const void* argument, int& startStatus) {
     Result<const ModuleLoader::Module*> module = m_loader->load(file);
+    if (!module) return module;
+    ++m_modulesStarted;
+    startStatus = m_loader->start(*module.value(), argumentLength, argument);
+    return module;
+}
+
+const ModuleLoader::Module* Startup::loadAndStartOrReport(const std::filesystem::path& file, uint32_t argumentLength,
+                                                          const void* argument, const char* failure) {
+    int startStatus = 0;
+    Result<const ModuleLoader::Module*> module = loadAndStart(file, argumentLength, argument, startStatus);
     if (!module) {
         std::fprintf(stderr, "zorvel: %s: %s\n", failure, module.error().c_str());
         return nullptr;
     }
-    ++m_modulesStarted;
-    if (int status = m_loader->start(*module.value(), argumentLength, argument); status < 0)
-        std::fprintf(stderr, "zorvel: module %s did not start (status %d)\n", module.value()->name.c_str(), status);
+    if (startStatus < 0)
+        std::fprintf(stderr, "zorvel: module %s did not start (status %d)\n", module.value()->name.c_str(),
+                     startStatus);
     return module.value();
 }
 
@@ -124,7 +159,7 @@ void Startup::startTerminalOnce() {
 }
 
 int Startup::launchModule(const std::filesystem::path& file, uint32_t argumentLength, const void* argument) {
-    const ModuleLoader::Module* module = loadAndStart(file, argumentLength, argument, "cannot launch");
+    const ModuleLoader::Module* module = loadAndStartOrReport(file, argumentLength, argument, "cannot launch");
     return module ? module->number : -1;
 }
 

@@ -48,10 +48,21 @@ public:
     // private directory cannot be made.
     static Result<std::unique_ptr<Startup>> create(InstallationRoot root, KernelSettings settings, StartupPlan plan);
 
+    // Checks, before the run, that every module named on the command line
+    // (the plan's extra modules) is a file of the tree. Fails with a message
+    // that names the module as it was given and why ("the path leaves the
+    // installation root", "no such file", "not a file").
+    Result<void> checkNamedModules() const;
+
     // Runs the sequence on the calling (scheduled) thread. Fails, with a
-    // message, when Pixmora cannot be loaded; a module that is missing is left
-    // out, and one that cannot be loaded is reported and left out.
+    // message, when Pixmora cannot be loaded or when a module named on the
+    // command line cannot start (namedModuleFailed() then says so); another
+    // module that is missing is left out, and one that cannot be loaded is
+    // reported and left out.
     Result<void> run();
+    // Whether run() failed on a module named on the command line: an error
+    // of the command line rather than of the installation.
+    bool namedModuleFailed() const { return m_namedModuleFailed; }
 
     void moduleReported() override;
     int launchModule(const std::filesystem::path& file, uint32_t argumentLength, const void* argument) override;
@@ -67,10 +78,17 @@ private:
     // Loads and starts the module of the tree at `path`; false after a
     // message when it is not installed or cannot be loaded.
     bool startModule(const std::string& path);
-    // Loads and starts a fresh instance of `file`; null after a message that
-    // begins with `failure`.
-    const ModuleLoader::Module* loadAndStart(const std::filesystem::path& file, uint32_t argumentLength,
-                                             const void* argument, const char* failure);
+    // Loads and starts a module named on the command line; fails with a
+    // message naming it as given.
+    Result<void> startNamedModule(const std::string& path);
+    // Loads and starts a fresh instance of `file`; fails with the loader's
+    // message. `startStatus` receives what its start entry returned.
+    Result<const ModuleLoader::Module*> loadAndStart(const std::filesystem::path& file, uint32_t argumentLength,
+                                                     const void* argument, int& startStatus);
+    // The same, with the failure reported: null after a message that begins
+    // with `failure`. A start entry's failure is reported; the module stays.
+    const ModuleLoader::Module* loadAndStartOrReport(const std::filesystem::path& file, uint32_t argumentLength,
+                                                     const void* argument, const char* failure);
     Result<void> startGraphics();
     void beginSession(const std::string& user);
     void startTerminalOnce();
@@ -83,6 +101,7 @@ private:
     bool m_sequenceDone = false;
     int m_modulesStarted = 0;
     bool m_terminalStarted = false;
+    bool m_namedModuleFailed = false;
 };
 
 }  // namespace zv

@@ -1,16 +1,47 @@
 #include "kernel/zorvel/WindowBackend.h"
 
-#include <cstdio>
+#include <cstdlib>
 
 #include "platform/OnScreenKeyboard.h"
 
 namespace zv {
 
-Result<std::unique_ptr<WindowBackend>> WindowBackend::create(int scale,
-                                                             std::optional<std::filesystem::path> finalScreenshot) {
-    Result<std::unique_ptr<SdlWindow>> window = SdlWindow::create(scale, &isOnScreenKeyboardShowing);
-    if (!window) return Error{window.error() + " (run with --headless to go without a window)"};
-    return std::unique_ptr<WindowBackend>(new WindowBackend(window.release(), std::move(finalScreenshot)));
+namespace {
+
+constexpr const char* kDisplayVariables[] = {"DISPLAY", "WAYLAND_DISPLAY"};
+constexpr char kHowToRunHeadless[] =
+    "run with --headless to go without a window (input from --script, frames to PNG files)";
+
+// Takes the events of `source` and drops them.
+void dropAll(KeyboardTextSource& source) {
+    while (source.nextEvent()) {
+    }
+}
+
+}  // namespace
+
+bool WindowBackend::displayNamed() {
+    for (const char* variable : kDisplayVariables)
+        if (const char* value = std::getenv(variable); value && *value) return true;
+    return false;
+}
+
+Result<std::unique_ptr<WindowBackend>> WindowBackend::create(WindowOptions options) {
+    if (!displayNamed())
+        return Error{std::string("no display found: DISPLAY and WAYLAND_DISPLAY are not set; ") + kHowToRunHeadless};
+    Result<std::unique_ptr<SdlWindow>> window = SdlWindow::create(options.scale, &isOnScreenKeyboardShowing);
+    if (!window) return Error{window.error() + "; " + kHowToRunHeadless};
+    return std::unique_ptr<WindowBackend>(new WindowBackend(window.release(), std::move(options.playback)));
+}
+
+KeyboardTextSource& WindowBackend::keyboardTextSource() {
+    if (m_player.hasScript()) return m_player.keyboardEvents();
+    return m_typing;
+}
+
+void WindowBackend::attach(RunControl& control) {
+    m_control = &control;
+    m_player.attach(control);
 }
 
 void WindowBackend::pumpEvents() {
@@ -22,30 +53,19 @@ void WindowBackend::pumpEvents() {
     m_window->present();
 }
 
-ControllerState WindowBackend::sample(uint64_t) {
+// While a script plays, it is the input: what is typed in the window is dropped.
+ControllerState WindowBackend::sample(uint64_t vblank) {
+    if (m_player.hasScript()) {
+        dropAll(m_window->typing());
+        return m_player.sample(vblank);
+    }
     m_typing.takeAllFrom(m_window->typing());
     return m_window->controllerState();
 }
 
-void WindowBackend::presentFrame(const ShownFrame& shown, uint64_t) {
-    Frame frame = shown.copy();
-    m_window->submitFrame(frame);
-    if (m_finalScreenshot) {
-        std::lock_guard lock(m_mutex);
-        m_lastFrame = frame;
-    }
-}
-
-bool WindowBackend::finish() {
-    if (!m_finalScreenshot) return true;
-    std::lock_guard lock(m_mutex);
-    if (!m_lastFrame) return true;
-    if (Result<void> written = writeFramePng(*m_lastFrame, *m_finalScreenshot); !written) {
-        std::fprintf(stderr, "zorvel: %s\n", written.error().c_str());
-        return false;
-    }
-    std::printf("zorvel: screenshot %s\n", m_finalScreenshot->c_str());
-    return true;
+void WindowBackend::presentFrame(const ShownFrame& shown, uint64_t vblank) {
+    m_window->submitFrame(shown.copy());
+    m_player.presentFrame(shown, vblank);
 }
 
 }  // namespace zv

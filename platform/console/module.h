@@ -55,8 +55,10 @@ struct ZvModuleDescriptor {
 typedef const ZvModuleDescriptor* (*ZvModuleDescriptorFunction)(void);
 
 // Called through an import slot that no library has filled: prints
-// "unresolved import: library <name>, NID 0x<nid>" and stops the run with
-// exit status 70. Lives in the platform.
+// "unresolved import: library <name>, NID 0x<nid>" and stops the run with its
+// own exit status. On a scheduled thread the run ends orderly, as after an
+// exit (the back end's screenshots and the recording are still written);
+// elsewhere the process ends at once. Lives in the platform.
 [[noreturn]] void zvStopOnUnresolvedImport(const char* library, uint32_t nid);
 }
 

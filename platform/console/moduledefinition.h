@@ -66,6 +66,12 @@ int startUserMain(uint32_t argumentLength, void* argument) {
     ZV_MODULE_EXPORT const ZvModuleDescriptor* zvModuleDescriptor(void) { return &zvModuleDescriptorRecord; } \
     static_assert(true, "ZV_MODULE(...) is followed by a semicolon")
 
+// The import slots alone, for a test program that links a module's code
+// directly (its <name>_core library) instead of loading it: the slots start
+// unbound, and the test points them at functions of its own, e.g.
+// `kernelGetRootDir = &testRoot;`. At global scope, like ZV_MODULE.
+#define ZV_IMPORT_SLOTS(...) ZV_FOR_EACH(ZV_DEFINE_IMPORT_SLOTS, __VA_ARGS__) static_assert(true)
+
 // One library's part of the definition, by the NAME of its list.
 #define ZV_DEFINE_IMPORT_SLOTS(NAME) NAME##_EXPORTS(ZV_IMPORT_SLOT, NAME##_LIBRARY)
 #define ZV_IMPORT_ENTRIES(NAME) NAME##_EXPORTS(ZV_IMPORT_ENTRY, NAME##_LIBRARY)

@@ -10,6 +10,7 @@
 #include "kernel/zorvel/Script.h"
 #include "kernel/zorvel/Startup.h"
 #include "standins/StandInControls.h"
+#include "support/PngPixels.h"
 #include "support/ScheduledTest.h"
 
 namespace zv::test {
@@ -209,6 +210,8 @@ HarnessRun ModuleHarness::run(std::string_view scriptText) {
     options.user = m_user;
     options.extraModules = m_extraModules;
     if (!script.value().clockStart()) options.clockStart = kHarnessClockStart;
+    fs::path recording = m_scratch.path() / "recording.script";
+    if (m_recordInput) options.record = recording;
     HeadlessOptions headless;
     headless.script = script.release();
     headless.screenshots = ScreenshotTarget::Memory;
@@ -223,6 +226,7 @@ HarnessRun ModuleHarness::run(std::string_view scriptText) {
         run.out = std::move(text.out);
         run.err = std::move(text.err);
     }
+    if (m_recordInput) run.recording = fileBytes(recording);
     run.screenshots = backend.screenshots();
     run.lastFrame = backend.lastFrame();
     if (orvaneStandInRuns()) run.orvaneCalls = recordedCalls(standin::ovStandInCallCount, standin::ovStandInCall);

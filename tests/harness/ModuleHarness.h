@@ -55,7 +55,9 @@
 //      on stdout and stderr, the screenshots by name, the last frame, and the
 //      calls the stand-ins recorded (tests/standins/StandInControls.h says how
 //      a call reads). Compare frames with reference pictures with
-//      EXPECT_FRAME_MATCHES_REFERENCE (ReferenceScreenshot.h).
+//      EXPECT_FRAME_MATCHES_REFERENCE (ReferenceScreenshot.h). After
+//      recordInput(), the run's input also comes back as a script, as
+//      --record writes it, which run() replays to the same frames.
 //
 // A harness may run more than once; every run starts from a fresh platform
 // (memory, video memory, scheduler, controller) and fresh module instances on
@@ -126,6 +128,7 @@ struct HarnessRun {
     Frame lastFrame;                           // shown at the run's last vblank
     std::vector<std::string> orvaneCalls;      // recorded by the stand-in shell, oldest first
     std::vector<std::string> stroviaCalls;     // recorded by the stand-in start menu
+    std::string recording;                     // after recordInput(): the input as a script
 
     // The screenshot of that name; fails the test (and gives a black frame)
     // when the script took none.
@@ -154,6 +157,8 @@ public:
     // the login screen (or the --user log-in), in the order given.
     void startAfterLogin(const ModuleFile& module);
     void logIn(const std::string& user);
+    // The next runs write down their input (HarnessRun::recording).
+    void recordInput() { m_recordInput = true; }
     // The language and login skin the Kernel library reports (en, default).
     KernelSettings& settings() { return m_settings; }
 
@@ -167,7 +172,9 @@ private:
     void installAt(const std::filesystem::path& relative, const ModuleFile& module);
 
     TemporaryDirectory m_tree;
+    TemporaryDirectory m_scratch;  // the recordings, outside the tree
     KernelSettings m_settings;
+    bool m_recordInput = false;
     std::optional<std::string> m_user;
     std::vector<std::string> m_extraModules;
     std::multimap<uint64_t, std::function<void(HarnessControls&)>> m_actions;

@@ -88,6 +88,19 @@ TEST_F(ModuleHarnessTest, WrongReferenceFailsWithTheActualFrameAndADifferencePic
     removeFailurePictures(name);
 }
 
+// A run's input written down replays to the same frames.
+TEST_F(ModuleHarnessTest, RecordedInputReplaysToTheSameFrames) {
+    harness.startAfterLogin(zv::test::testModule("drawer.so"));
+    harness.recordInput();
+    HarnessRun live = harness.run("hold 4 stick 40 200 cross\nwait 2\nhold 3 stick 255 0\n");
+    ASSERT_EQ(live.status, ExitStatus::Success) << live.err;
+    EXPECT_NE(live.recording.find("hold 4 stick 40 200 cross\n"), std::string::npos) << live.recording;
+    HarnessRun replay = harness.run(live.recording);
+    ASSERT_EQ(replay.status, ExitStatus::Success) << replay.err;
+    EXPECT_EQ(replay.lastFrame, live.lastFrame);
+    EXPECT_EQ(live.lastFrame.at(255, 0), kWhite) << "the square where the stick last stood";
+}
+
 TEST_F(ModuleHarnessTest, MissingReferenceFailsAndLeavesTheFrameToAccept) {
     harness.startAfterLogin(zv::test::testModule("drawer.so"));
     HarnessRun run = harness.run(kDrawerScript);
@@ -162,13 +175,15 @@ TEST_F(ModuleHarnessTest, ChangedTreeAndTheRunsMessages) {
     EXPECT_TRUE(run.stroviaCalls.empty()) << "no start menu was installed";
 }
 
-// A module that starts no thread leaves nothing to run: the scheduler's
-// deadlock ends the run with its status and report.
+// A module whose only thread sleeps for good after half a second: the
+// scheduler's deadlock ends the run with its status and report. (A module
+// that starts no thread at all leaves the run going to its end instead, with
+// "no module is running".)
 TEST_F(ModuleHarnessTest, RunOutcomeGivesTheExitStatusAndTheOutput) {
-    harness.startAfterLogin(zv::test::testModule("faketerminal.so"));
-    HarnessRun run = harness.run("wait 10\n");
+    harness.startAfterLogin(zv::test::testModule("fakemenu.so"));
+    HarnessRun run = harness.run("wait 60\n");
     EXPECT_EQ(run.status, ExitStatus::Deadlock);
-    EXPECT_NE(run.out.find("terminal: started"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("menu: ready"), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("deadlock"), std::string::npos) << run.err;
 }
 

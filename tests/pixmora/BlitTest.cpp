@@ -14,7 +14,7 @@
 #include "pixmora/state.h"
 #include "platform/Display.h"
 #include "platform/GeKit.h"
-#include "platform/GePixelPipeline.h"
+#include "platform/GeRowBlend.h"
 #include "platform/SoftwareGe.h"
 #include "support/ScheduledTest.h"
 #include "support/SwizzledCopy.h"

@@ -406,6 +406,27 @@ TEST_F(SchedulerTest, TimeRule_ExitFromAnyThreadEndsTheRunWithStatusZeroAfterThe
     EXPECT_EQ(trace, (Trace{"leaver exits at 0", "hook at 0"})) << "nothing runs after the exit";
 }
 
+// A failure (a call through an unresolved import) ends the run like an exit,
+// hooks and all, but with its own status; a plain exit does not hide it.
+TEST_F(SchedulerTest, ExitWithAStatusEndsTheRunWithThatStatusAfterTheExitHooks) {
+    zv::Scheduler& scheduler = zv::Scheduler::instance();
+    scheduler.addExitHook([this] { trace.push_back(at("hook")); });
+    ASSERT_GT(threads.startRun("user_main", 15,
+                               [&] {
+                                   threads.spawn("failing", 40, [this, &scheduler] {
+                                       trace.push_back(at("failing stops"));
+                                       scheduler.requestExit();
+                                       scheduler.exitRun(zv::ExitStatus::UnresolvedImport);
+                                   });
+                                   for (;;) sceKernelDelayThread(1000);
+                               }),
+              0);
+    zv::RunOutcome outcome = scheduler.waitForEnd();
+    EXPECT_EQ(outcome.reason, zv::RunOutcome::Reason::Exit);
+    EXPECT_EQ(outcome.status, zv::ExitStatus::UnresolvedImport);
+    EXPECT_EQ(trace, (Trace{"failing stops at 0", "hook at 0"}));
+}
+
 [[noreturn]] void exitTheProcessFromAThread() {
     zv::test::TestThreads threads;
     zv::Scheduler& scheduler = zv::Scheduler::instance();

@@ -12,6 +12,7 @@
 #include "platform/Display.h"
 #include "platform/GeKit.h"
 #include "platform/GePixelPipeline.h"
+#include "platform/GeRowBlend.h"
 #include "platform/Scheduler.h"
 #include "platform/SoftwareGe.h"
 #include "support/GeLists.h"
@@ -121,33 +122,86 @@ TEST_F(SoftwareGeTest, FastPathsMatchTheGeneralPipeline) {
         }
 }
 
-TEST_F(SoftwareGeTest, RowBlendVersionsAgreeWithTheFormula) {
-    // Every vector version the CPU can run, over lengths that leave every
-    // possible tail, against blendChannel channel by channel.
-    std::mt19937 random(5);
-    int versions = 0;
-    for (zv::SimdLevel level : {zv::SimdLevel::Scalar, zv::SimdLevel::Sse2, zv::SimdLevel::Avx2}) {
-        if (!zv::simdLevelSupported(level)) continue;
-        ++versions;
-        for (size_t count : {0, 1, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 31, 33, 480}) {
-            std::vector<uint32_t> source(count), destination(count);
-            for (size_t i = 0; i < count; ++i) {
-                uint32_t alphas[] = {0x00, 0xFF, uint32_t(random() & 0xFF)};
-                source[i] = (random() & 0xFFFFFF) | alphas[random() % 3] << 24;
-                destination[i] = random();
-            }
-            std::vector<uint32_t> blended = destination;
-            zv::blendRowSourceAlpha(blended.data(), source.data(), count, level);
-            for (size_t i = 0; i < count; ++i)
-                for (int c = 0; c < 4; ++c) {
-                    uint32_t expected = zv::blendChannel((source[i] >> (8 * c)) & 0xFF,
-                                                         (destination[i] >> (8 * c)) & 0xFF, source[i] >> 24);
-                    ASSERT_EQ((blended[i] >> (8 * c)) & 0xFF, expected)
-                        << "version " << int(level) << ", " << count << " pixels, pixel " << i << " channel " << c;
-                }
-        }
+// Texels for the row blend: every alpha equally likely to be 0, 255 or
+// anything; or a picture like the system's art: runs of clear and of opaque
+// texels joined by soft edges a few texels wide.
+std::vector<uint32_t> randomTexels(std::mt19937& random, size_t count) {
+    std::vector<uint32_t> texels(count);
+    for (auto& texel : texels) {
+        uint32_t alphas[] = {0x00, 0xFF, uint32_t(random() & 0xFF)};
+        texel = (random() & 0xFFFFFF) | alphas[random() % 3] << 24;
     }
-    EXPECT_GE(versions, 1);
+    return texels;
+}
+
+std::vector<uint32_t> pictureTexels(std::mt19937& random, size_t count) {
+    std::vector<uint32_t> texels;
+    bool opaque = random() & 1;
+    while (texels.size() < count) {
+        size_t run = 1 + random() % 70, edge = random() % 4;
+        for (size_t i = 0; i < run; ++i) texels.push_back((random() & 0xFFFFFF) | (opaque ? 0xFF000000u : 0));
+        for (size_t i = 0; i < edge; ++i) texels.push_back((random() & 0xFFFFFF) | (1 + random() % 254) << 24);
+        opaque = !opaque;
+    }
+    texels.resize(count);
+    return texels;
+}
+
+// Restores the row blend the GE uses when it goes out of scope.
+struct RowBlendLevelScope {
+    zv::SimdLevel saved = zv::rowBlendLevel();
+    ~RowBlendLevelScope() { zv::useRowBlendLevel(saved); }
+};
+
+std::vector<zv::SimdLevel> supportedSimdLevels() {
+    std::vector<zv::SimdLevel> levels;
+    for (zv::SimdLevel level : zv::kSimdLevels)
+        if (zv::simdLevelSupported(level)) levels.push_back(level);
+    return levels;
+}
+
+uint32_t blendedPixel(uint32_t texel, uint32_t pixel) {
+    uint32_t out = 0;
+    for (int c = 0; c < 32; c += 8)
+        out |= uint32_t(zv::blendChannel((texel >> c) & 0xFF, (pixel >> c) & 0xFF, texel >> 24)) << c;
+    return out;
+}
+
+TEST_F(SoftwareGeTest, BlendVersionsAgreeWithTheFormula) {
+    // Every version the CPU can run, over three rows of lengths that leave
+    // every possible tail, starting at several alignments (each row at
+    // another), against blendChannel channel by channel; the pixels around
+    // the rows stay as they were.
+    constexpr size_t kMargin = 20, kRows = 3;
+    const size_t lengths[] = {0,  1,  2,  3,  4,  5,  7,  8,  9,   12,  15,  16,
+                              17, 31, 32, 33, 47, 63, 64, 65, 100, 127, 217, 480};
+    std::mt19937 random(5);
+    std::vector<zv::SimdLevel> levels = supportedSimdLevels();
+    ASSERT_FALSE(levels.empty());
+    for (zv::SimdLevel level : levels)
+        for (bool picture : {false, true})
+            for (size_t count : lengths)
+                for (size_t misalign : {0, 1, 3}) {
+                    size_t sourceStride = count + 2 * kMargin + 1, destinationStride = count + 2 * kMargin + 3;
+                    std::vector<uint32_t> source = picture ? pictureTexels(random, sourceStride * kRows)
+                                                           : randomTexels(random, sourceStride * kRows);
+                    std::vector<uint32_t> destination(destinationStride * kRows);
+                    for (auto& pixel : destination) pixel = random();
+                    std::vector<uint32_t> blended = destination;
+                    size_t from = kMargin - misalign, to = kMargin + 2 * misalign;
+                    zv::blendSourceAlpha(
+                        {blended.data() + to, destinationStride, source.data() + from, sourceStride, count, kRows},
+                        level);
+                    for (size_t i = 0; i < blended.size(); ++i) {
+                        size_t row = i / destinationStride, column = i % destinationStride;
+                        bool inside = column >= to && column < to + count;
+                        uint32_t texel = inside ? source[row * sourceStride + from + column - to] : 0;
+                        ASSERT_EQ(blended[i], inside ? blendedPixel(texel, destination[i]) : destination[i])
+                            << zv::simdLevelName(level) << (picture ? ", picture" : ", random") << ", " << count
+                            << " pixels, misaligned by " << misalign << ", row " << row << " pixel "
+                            << int(column) - int(to);
+                    }
+                }
 }
 
 struct TextureCase {
@@ -176,18 +230,19 @@ TEST_F(SoftwareGeTest, FastPathsMatchTheGeneralPathOnEveryTexture) {
     std::mt19937 random(9);
     std::vector<uint32_t> background(512 * 272);
     for (auto& pixel : background) pixel = random();
-    for (const TextureCase& c : kTextureCases)
+    RowBlendLevelScope restore;
+    for (const TextureCase& c : kTextureCases) {
+        zv::GeState shape;
+        shape.textureBufferWidth = c.bufferWidth;
+        shape.textureHeightLog2 = __builtin_ctz(unsigned(c.height));
+        shape.textureSwizzled = c.swizzled;
+        size_t extent = zv::textureExtentTexels(shape);
+        // Random alphas for half the cases, a picture for the other half.
+        bool picture = (&c - kTextureCases) % 2 == 1;
+        std::vector<uint32_t> texels = picture ? pictureTexels(random, extent) : randomTexels(random, extent);
+        std::unique_ptr<uint32_t[]> texture(new uint32_t[extent]);
+        std::copy(texels.begin(), texels.end(), texture.get());
         for (bool blend : {false, true}) {
-            zv::GeState shape;
-            shape.textureBufferWidth = c.bufferWidth;
-            shape.textureHeightLog2 = __builtin_ctz(unsigned(c.height));
-            shape.textureSwizzled = c.swizzled;
-            size_t extent = zv::textureExtentTexels(shape);
-            std::unique_ptr<uint32_t[]> texture(new uint32_t[extent]);
-            for (size_t i = 0; i < extent; ++i) {
-                uint32_t alphas[] = {0x00, 0xFF, uint32_t(random() & 0xFF)};
-                texture[i] = (random() & 0xFFFFFF) | alphas[random() % 3] << 24;
-            }
             auto draw = [&](int textureFunction) {
                 std::memcpy(drawBuffer(), background.data(), background.size() * 4);
                 runList([&] {
@@ -202,13 +257,19 @@ TEST_F(SoftwareGeTest, FastPathsMatchTheGeneralPathOnEveryTexture) {
                 });
                 return std::vector<uint32_t>(drawBuffer(), drawBuffer() + background.size());
             };
-            std::vector<uint32_t> fast = draw(kGeTextureReplace), general = draw(kGeTextureModulate);
-            auto difference = std::mismatch(fast.begin(), fast.end(), general.begin());
-            size_t at = size_t(difference.first - fast.begin());
-            EXPECT_EQ(difference.first, fast.end())
-                << c.what << (blend ? ", blended" : ", copied") << ": first difference at " << at % 512 << ","
-                << at / 512;
+            std::vector<uint32_t> general = draw(kGeTextureModulate);
+            // Copies do not blend; blends run in every version.
+            for (zv::SimdLevel level : blend ? supportedSimdLevels() : std::vector{zv::widestSimdLevel()}) {
+                zv::useRowBlendLevel(level);
+                std::vector<uint32_t> fast = draw(kGeTextureReplace);
+                auto difference = std::mismatch(fast.begin(), fast.end(), general.begin());
+                size_t at = size_t(difference.first - fast.begin());
+                EXPECT_EQ(difference.first, fast.end())
+                    << c.what << (blend ? ", blended" : ", copied") << " (" << zv::simdLevelName(level)
+                    << "): first difference at " << at % 512 << "," << at / 512;
+            }
         }
+    }
 }
 
 TEST_F(SoftwareGeTest, AdjoiningStripsDrawLikeOneSprite) {
@@ -289,22 +350,30 @@ TEST_F(SoftwareGeTest, DrawingNeverLeavesVideoMemory) {
 }
 
 TEST_F(SoftwareGeTest, ListCostAdvancesTheClockAtSync) {
-    std::vector<uint32_t> texture(512 * 512, 0xFF102030);
-    uint64_t before = 0, after = 0;
-    zv::test::runScheduled([&] {
-        before = zv::Scheduler::instance().now();
-        geListStart(m_list);
-        geSetDrawTarget(kDrawOffset, 512);
-        geSetRegion(0, 0, 479, 271);
-        geSwitch(GeCommand::Texturing, true);
-        geSetTextureFunction(kGeTextureReplace, true);
-        geSetTexture32(texture.data(), 512, 512, 512, false);
-        sprite(0, 0, 480, 272, 0, 0, 480, 272);
-        geListFinish();
-        geWaitDrawing();
-        after = zv::Scheduler::instance().now();
-    });
-    EXPECT_EQ(after - before, 1u + (480u * 272 + 255) / 256);
+    // Every pixel of a sprite counts, also where a blend skips its texel:
+    // the cost is the same whatever the texels' alpha.
+    struct Case {
+        uint32_t texel;
+        bool blend;
+        const char* what;
+    };
+    for (Case c : {Case{0xFF102030, false, "copied"}, Case{0xFF102030, true, "opaque, blended"},
+                   Case{0x00102030, true, "clear, blended"}, Case{0x80102030, true, "half, blended"}}) {
+        std::vector<uint32_t> texture(512 * 512, c.texel);
+        uint64_t before = 0, after = 0;
+        zv::test::runScheduled([&] {
+            before = zv::Scheduler::instance().now();
+            zv::test::startTexturedList(m_list, kDrawOffset);
+            geSwitch(GeCommand::Blending, c.blend);
+            geSetBlendFunction(kGeBlendAdd, kGeFactorSourceAlpha, kGeFactorOneMinusSourceAlpha, 0, 0);
+            geSetTexture32(texture.data(), 512, 512, 512, false);
+            sprite(0, 0, 480, 272, 0, 0, 480, 272);
+            geListFinish();
+            geWaitDrawing();
+            after = zv::Scheduler::instance().now();
+        });
+        EXPECT_EQ(after - before, 1u + (480u * 272 + 255) / 256) << c.what;
+    }
 }
 
 }  // namespace

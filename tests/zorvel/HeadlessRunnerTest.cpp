@@ -12,6 +12,7 @@
 
 #include "platform/CpuPainter.h"
 #include "platform/Display.h"
+#include "platform/ExitStatus.h"
 #include "platform/KeyboardKeyGrid.h"
 #include "platform/KeyboardPanel.h"
 #include "support/HeadlessProgram.h"
@@ -29,6 +30,7 @@ const std::filesystem::path kStagedRoot = ZORVEL_STAGED_ROOT;
 constexpr uint32_t kRed = 0xFF0000FF;
 constexpr uint32_t kBlue = 0xFFFF0000;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kGreen = 0xFF00FF00;
 
 struct Outcome {
     int status = -1;
@@ -203,6 +205,109 @@ TEST_F(HeadlessRunnerTest, WithoutPixmoraTheRunFails) {
     Outcome outcome = run({"--frames", "5"});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_NE(outcome.err.find("cannot load the graphics library"), std::string::npos) << outcome.err;
+}
+
+// A module's thread calls through an import that nothing exports: the run
+// stops orderly, names the library and the identifier, still writes the last
+// frame and the recording, and ends with its own documented status.
+TEST_F(HeadlessRunnerTest, UnresolvedImportStopsTheRunOrderly) {
+    m_tree.copy(kModules / "stranded.so", "usr/lib/zorvel/stranded.so");
+    std::filesystem::path last = m_scratch.path() / "last.png", recording = m_scratch.path() / "recorded.script";
+    Outcome outcome = runZorvel({"--root", m_tree.path().string(), "--module", "usr/lib/zorvel/stranded.so",
+                                 "--frames", "600", "--screenshot", last.string(), "--record", recording.string()},
+                                m_scratch);
+    EXPECT_EQ(outcome.status, zv::exitCode(zv::ExitStatus::UnresolvedImport)) << outcome.err;
+    EXPECT_NE(outcome.err.find("library Gamma"), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("0xDEADBEEF"), std::string::npos) << outcome.err;
+    zv::test::PngPixels shown = zv::test::readPng(last);
+    ASSERT_EQ(shown.width, 480) << "the last frame is written: " << outcome.out;
+    EXPECT_EQ(shown.at(240, 136), kGreen);
+    EXPECT_NE(zv::test::fileBytes(recording).find("quit\n"), std::string::npos) << "the recording is written";
+}
+
+// A recording holds what was typed, passwords too: only its owner may read
+// it, also when it replaces a file that others could read.
+TEST_F(HeadlessRunnerTest, RecordingIsReadableByItsOwnerOnly) {
+    namespace fs = std::filesystem;
+    fs::path recording = m_scratch.write("recorded.script", "an older file\n");
+    fs::permissions(recording, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                   fs::perms::others_read);
+    Outcome outcome = run({"--frames", "5", "--record", recording.string()});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(fs::status(recording).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(zv::test::fileBytes(recording).rfind("# recorded by zorvel", 0), 0u);
+}
+
+// Text typed into a masked field stays in the recording (it must replay), so
+// zorvel says so at the end: typed by the script or on the key grid; not for
+// a plain field or a masked one left empty.
+TEST_F(HeadlessRunnerTest, RecordingSaysWhenItHoldsTextTypedIntoAMaskedField) {
+    struct Case {
+        const char* name;
+        const char* script;
+        const char* typed;
+        bool note;
+    };
+    const Case cases[] = {
+        {"masked, typed by the script", "hold 1 square\nwait 20\nkeyboard type \"s3cret\"\nwait 5\n", "s3cret",
+         true},
+        {"masked, typed on the key grid", "hold 1 square\nwait 20\nhold 2 cross\nwait 5\n", "a", true},
+        {"plain", "hold 1 circle\nwait 20\nkeyboard type \"bramo\"\nwait 5\n", "bramo", false},
+        {"masked, nothing typed", "hold 1 square\nwait 25\n", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::path script =
+            m_scratch.write("typing.script", std::string(c.script) + "keyboard accept\nwait 20\n");
+        std::filesystem::path recording = m_scratch.path() / "recorded.script";
+        std::filesystem::remove(recording);
+        Outcome outcome = run({"--script", script.string(), "--record", recording.string()});
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_NE(outcome.out.find("keyboard: \"" + std::string(c.typed) + "\"\n"), std::string::npos) << outcome.out;
+        std::string note = "zorvel: note: the recording " + recording.string() + " holds text typed into a masked field";
+        EXPECT_EQ(outcome.err.find(note) != std::string::npos, c.note) << outcome.err;
+        EXPECT_EQ(std::filesystem::status(recording).permissions(),
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
+}
+
+// Modules named on the command line must start: a path that leaves the
+// tree, a missing file and a file that is no module are errors of the
+// command line, each said plainly.
+TEST_F(HeadlessRunnerTest, NamedModuleThatCannotStartIsACommandLineError) {
+    m_tree.write("usr/lib/zorvel/notes.txt", "not a module\n");
+    struct Case {
+        std::string module;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"../../etc/passwd", "--module ../../etc/passwd: the path leaves the installation root"},
+        {"/etc/passwd", "--module /etc/passwd: the path leaves the installation root"},
+        {"usr/lib/zorvel/missing.so", "--module usr/lib/zorvel/missing.so: no such file"},
+        {"usr/lib/zorvel/notes.txt", "--module usr/lib/zorvel/notes.txt: cannot start"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.module);
+        Outcome outcome = runZorvel({"--root", m_tree.path().string(), "--module", c.module, "--frames", "5"},
+                                    m_scratch);
+        EXPECT_EQ(outcome.status, zv::exitCode(zv::ExitStatus::BadInput)) << outcome.err;
+        EXPECT_NE(outcome.err.find("zorvel: " + c.message), std::string::npos) << outcome.err;
+        EXPECT_EQ(outcome.err.find(c.module + " is not installed"), std::string::npos) << outcome.err;
+    }
+}
+
+// Modules that start no thread leave nothing running: the run says so
+// plainly and goes to its end instead of ending as a deadlock.
+TEST_F(HeadlessRunnerTest, RunWithoutModuleThreadsSaysNoModuleIsRunning) {
+    m_tree.copy(kModules / "lonely.so", "usr/lib/zorvel/lonely.so");
+    std::filesystem::path last = m_scratch.path() / "last.png";
+    Outcome outcome = runZorvel({"--root", m_tree.path().string(), "--module", "usr/lib/zorvel/lonely.so",
+                                 "--frames", "5", "--screenshot", last.string()},
+                                m_scratch);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_NE(outcome.err.find("zorvel: no module is running"), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.err.find("deadlock"), std::string::npos) << outcome.err;
+    EXPECT_EQ(zv::test::readPng(last).width, 480);
 }
 
 // The session's start-up order, with stand-ins of the shell, the start menu,

@@ -191,4 +191,40 @@ TEST(ScriptTest, RecorderWritesWhatItPassedOnFrameByFrame) {
     EXPECT_EQ(script.frames(), 5u);
 }
 
+// The recorder learns from the keyboard which fields were masked: text typed
+// into one (by the source or on the key grid) makes the recording a secret.
+TEST(ScriptTest, RecorderKnowsWhenItHoldsTextTypedIntoAMaskedField) {
+    using zv::KeyboardFieldMode;
+    struct Case {
+        const char* name;
+        KeyboardFieldMode mode;
+        bool typedOnTheGrid;
+        std::vector<KeyboardEvent> events;
+        bool holdsMaskedText;
+    };
+    const Case cases[] = {
+        {"plain field", KeyboardFieldMode::Plain, true, {{Kind::Character, u'a'}, {Kind::Accept}}, false},
+        {"masked, typed by the source", KeyboardFieldMode::Masked, false, {{Kind::Character, u'a'}, {Kind::Accept}},
+         true},
+        {"masked, set whole", KeyboardFieldMode::Masked, false, {{Kind::ReplaceText, 0, u"pw"}, {Kind::Accept}},
+         true},
+        {"masked, typed on the key grid", KeyboardFieldMode::Masked, true, {{Kind::Accept}}, true},
+        {"masked, nothing typed", KeyboardFieldMode::Masked, false, {{Kind::Cancel}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LiveInput live;
+        zv::ScriptRecorder recorder(live, live, {2025, 1, 2, 3, 4, 5, 0});
+        recorder.sample(1);
+        recorder.fieldShown(c.mode);
+        live.queue = c.events;
+        bool typedBySource = false;
+        while (std::optional<KeyboardEvent> event = recorder.nextEvent())
+            typedBySource |= event->kind == Kind::Character || event->kind == Kind::ReplaceText;
+        recorder.fieldClosed({c.mode, c.typedOnTheGrid || typedBySource});
+        recorder.sample(2);
+        EXPECT_EQ(recorder.holdsMaskedText(), c.holdsMaskedText);
+    }
+}
+
 }  // namespace

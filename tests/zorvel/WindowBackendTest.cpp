@@ -17,6 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "kernel/zorvel/WindowBackend.h"
+#include "platform/ExitStatus.h"
+#include "support/HeadlessProgram.h"
 #include "support/PngPixels.h"
 #include "support/TemporaryDirectory.h"
 
@@ -64,6 +67,20 @@ int waitForExit(pid_t pid) {
     int raw = 0;
     waitpid(pid, &raw, 0);
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// The exit status of a process that must end by itself; -2 (after stopping
+// it) when it is still running after kPatience, so that a run that would go
+// on for ever fails the test instead of hanging it.
+int waitForOwnExit(pid_t pid) {
+    for (auto start = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - start < kPatience;) {
+        int raw = 0;
+        if (waitpid(pid, &raw, WNOHANG) == pid) return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        std::this_thread::sleep_for(50ms);
+    }
+    kill(pid, SIGKILL);
+    waitForExit(pid);
+    return -2;
 }
 
 std::string commandOutput(const std::string& command) {
@@ -127,6 +144,61 @@ private:
     std::string m_name;
     pid_t m_pid = -1;
 };
+
+// Without a display a window would run for ever where no one sees it: the
+// back end refuses to start and says how to run without a window.
+TEST(WindowBackendTest, WithoutADisplayItRefusesAndSaysHowToRunHeadless) {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    zv::Result<std::unique_ptr<zv::WindowBackend>> window = zv::WindowBackend::create(zv::WindowOptions{});
+    ASSERT_FALSE(window.ok());
+    EXPECT_NE(window.error().find("no display"), std::string::npos) << window.error();
+    EXPECT_NE(window.error().find("--headless"), std::string::npos) << window.error();
+
+    TemporaryDirectory tree, scratch;
+    tree.copy(kStagedRoot / "usr/lib/zorvel/pixmora.so", "usr/lib/zorvel/pixmora.so");
+    fs::path log = scratch.path() / "zorvel.log";
+    int status = zv::test::runWithoutDisplay(kProgram, {"--window", "--root", tree.path().string()}, log, log);
+    EXPECT_EQ(status, zv::exitCode(zv::ExitStatus::BadInput)) << zv::test::fileBytes(log);
+    EXPECT_NE(zv::test::fileBytes(log).find("zorvel: no display"), std::string::npos) << zv::test::fileBytes(log);
+}
+
+// In a window, --frames ends the run, and a script plays at the wall clock's
+// pace with its screenshots written; the window ends by itself at the end.
+TEST(WindowBackendTest, FramesEndTheRunAndAScriptPlaysWithItsScreenshots) {
+    if (!installed("Xvfb")) GTEST_SKIP() << "Xvfb is needed";
+    TemporaryDirectory tree, scratch;
+    tree.copy(kStagedRoot / "usr/lib/zorvel/pixmora.so", "usr/lib/zorvel/pixmora.so");
+    tree.copy(kModules / "drawer.so", "usr/lib/zorvel/drawer.so");
+    fs::path script = scratch.write("draw.script",
+                                    "hold 3 stick 10 20 cross\n"
+                                    "screenshot held.png\n"
+                                    "wait 3\n"
+                                    "screenshot rest.png\n");
+    VirtualDisplay display;
+    const std::vector<std::string> environment = {"DISPLAY=" + display.name(), "ASAN_OPTIONS=detect_leaks=0"};
+    const std::vector<std::string> common = {kProgram.string(), "--window",  "--root", tree.path().string(),
+                                             "--module",        "usr/lib/zorvel/drawer.so"};
+
+    std::vector<std::string> framed = common;
+    fs::path last = scratch.path() / "last.png";
+    framed.insert(framed.end(), {"--frames", "30", "--screenshot", last.string()});
+    pid_t zorvel = spawn(framed, environment, scratch.path() / "frames.log");
+    ASSERT_EQ(waitForOwnExit(zorvel), 0) << zv::test::fileBytes(scratch.path() / "frames.log");
+    EXPECT_EQ(zv::test::readPng(last).at(128 + 4, 128 + 4), kSquareColour);
+
+    std::vector<std::string> scripted = common;
+    scripted.insert(scripted.end(), {"--script", script.string(), "--output", (scratch.path() / "shots").string()});
+    zorvel = spawn(scripted, environment, scratch.path() / "script.log");
+    ASSERT_EQ(waitForOwnExit(zorvel), 0) << zv::test::fileBytes(scratch.path() / "script.log");
+    zv::test::PngPixels held = zv::test::readPng(scratch.path() / "shots/held.png");
+    ASSERT_EQ(held.width, 480) << zv::test::fileBytes(scratch.path() / "script.log");
+    EXPECT_EQ(held.at(10, 20), kSquareColour) << "the script's stick";
+    EXPECT_EQ(held.at(9, 20), kHeldColour) << "the script's Cross";
+    zv::test::PngPixels rest = zv::test::readPng(scratch.path() / "shots/rest.png");
+    ASSERT_EQ(rest.width, 480);
+    EXPECT_EQ(rest.at(128 + 4, 128 + 4), kSquareColour) << "the stick at rest";
+}
 
 TEST(WindowBackendTest, KeysDriveTheFrameClosingEndsTheRunAndTheRecordingReplays) {
     if (!installed("Xvfb") || !installed("xdotool")) GTEST_SKIP() << "Xvfb and xdotool are needed";

@@ -1,4 +1,4 @@
-#include "kernel/zorvel/HeadlessBackend.h"
+#include "kernel/zorvel/ScriptPlayer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,7 +6,7 @@
 
 namespace zv {
 
-HeadlessBackend::HeadlessBackend(HeadlessOptions options) : m_options(std::move(options)) {
+ScriptPlayer::ScriptPlayer(PlaybackOptions options) : m_options(std::move(options)) {
     buildTimeline();
     std::optional<uint64_t> scriptEnd;
     if (m_options.script) scriptEnd = m_options.script->frames();
@@ -25,7 +25,7 @@ HeadlessBackend::HeadlessBackend(HeadlessOptions options) : m_options(std::move(
 
 // Turns the script into hold segments (by the last vblank each covers) and
 // moments (by the frame after which each acts).
-void HeadlessBackend::buildTimeline() {
+void ScriptPlayer::buildTimeline() {
     if (!m_options.script) return;
     uint64_t frames = 0;
     for (const Script::Command& command : m_options.script->commands()) {
@@ -38,26 +38,30 @@ void HeadlessBackend::buildTimeline() {
     }
 }
 
-std::optional<RtcDateTime> HeadlessBackend::clockStart() const {
+std::optional<RtcDateTime> ScriptPlayer::clockStart() const {
     return m_options.script ? m_options.script->clockStart() : std::nullopt;
 }
 
-ControllerState HeadlessBackend::sample(uint64_t vblank) {
+ControllerState ScriptPlayer::sample(uint64_t vblank) {
     while (m_segment < m_segments.size() && m_segments[m_segment].lastVblank < vblank) ++m_segment;
     return m_segment < m_segments.size() ? m_segments[m_segment].state : ControllerState{};
 }
 
 // The frame is copied only for a screenshot, and for the final screenshot
 // when one is asked for.
-void HeadlessBackend::presentFrame(const ShownFrame& frame, uint64_t vblank) {
+void ScriptPlayer::presentFrame(const ShownFrame& frame, uint64_t vblank) {
     if (m_ended) return;
-    if (m_shown) *m_shown = frame.copy();
+    if (m_shown) {
+        Frame shown = frame.copy();
+        std::lock_guard lock(m_shownMutex);
+        *m_shown = std::move(shown);
+    }
     for (; m_moment < m_moments.size() && m_moments[m_moment].afterVblank <= vblank && !m_ended; ++m_moment)
         act(*m_moments[m_moment].command, frame);
     if (m_lastFrame && vblank >= *m_lastFrame) endRun(ExitStatus::Success);
 }
 
-void HeadlessBackend::act(const Script::Command& command, const ShownFrame& frame) {
+void ScriptPlayer::act(const Script::Command& command, const ShownFrame& frame) {
     if (const auto* keyboard = std::get_if<Script::Keyboard>(&command.action)) {
         m_keyboardEvents.append(keyboard->events);
     } else if (const auto* screenshot = std::get_if<Script::Screenshot>(&command.action)) {
@@ -70,7 +74,7 @@ void HeadlessBackend::act(const Script::Command& command, const ShownFrame& fram
     }
 }
 
-Result<void> HeadlessBackend::saveScreenshot(const Frame& frame, const std::filesystem::path& name) {
+Result<void> ScriptPlayer::saveScreenshot(const Frame& frame, const std::filesystem::path& name) {
     if (m_options.screenshots == ScreenshotTarget::Memory) {
         m_keptScreenshots[name.string()] = frame;
         return {};
@@ -78,7 +82,7 @@ Result<void> HeadlessBackend::saveScreenshot(const Frame& frame, const std::file
     return writeScreenshot(frame, name.is_relative() ? m_options.outputDirectory / name : name);
 }
 
-Result<void> HeadlessBackend::writeScreenshot(const Frame& frame, const std::filesystem::path& file) const {
+Result<void> ScriptPlayer::writeScreenshot(const Frame& frame, const std::filesystem::path& file) const {
     std::error_code ignored;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
     if (Result<void> written = writeFramePng(frame, file.string()); !written) return written;
@@ -87,14 +91,15 @@ Result<void> HeadlessBackend::writeScreenshot(const Frame& frame, const std::fil
     return {};
 }
 
-void HeadlessBackend::endRun(ExitStatus status) {
+void ScriptPlayer::endRun(ExitStatus status) {
     if (m_ended) return;
     m_ended = true;
     if (m_control) m_control->endRun(status);
 }
 
-bool HeadlessBackend::finish() {
+bool ScriptPlayer::finish() {
     if (!m_options.finalScreenshot) return true;
+    std::lock_guard lock(m_shownMutex);
     Result<void> written = writeScreenshot(m_shown ? *m_shown : Frame(), *m_options.finalScreenshot);
     if (!written) std::fprintf(stderr, "zorvel: %s\n", written.error().c_str());
     return written.ok();

@@ -1,0 +1,92 @@
+// One pass of the shell's desktop loop (desktop picture, clock, window pass,
+// start button, pointer, flip) beside memcpy of one frame; the same pass with
+// the clock image rebuilt, as it is once a minute; and with three windows
+// shown, their frames and task entries. The shell's own code
+// draws, with its imports bound to Pixmora and to a small stand-in of the
+// Kernel library's loaders over the staged installation tree.
+#include <string>
+
+#include "BenchRatios.h"
+#include "orvane/shell.h"
+#include "support/ScheduledTest.h"
+
+namespace {
+
+const std::string kRoot = ZORVEL_STAGED_ROOT;
+
+const ZvExport kPixmoraExports[] = {PIXMORA_EXPORTS(ZV_EXPORT_ENTRY, kPixmoraLibrary)};
+
+const char* benchRootDir() { return kRoot.c_str(); }
+PxImage* benchLoadImage(const char* path) { return pxLoadSharedImage((kRoot + "/" + path).c_str(), "bench"); }
+PxFont* benchLoadFont(const char* path) { return pxLoadSharedFont((kRoot + "/" + path).c_str(), "bench"); }
+
+const ZvExport kKernelExports[] = {
+    {0xABD47BA7, reinterpret_cast<ZvFunction>(&benchRootDir)},
+    {0x0A3D88F9, reinterpret_cast<ZvFunction>(&benchLoadImage)},
+    {0xB110BC3F, reinterpret_cast<ZvFunction>(&benchLoadFont)},
+};
+
+template <size_t N>
+void bindFrom(const ZvImport& import, const char* library, const ZvExport (&exports)[N]) {
+    if (std::string(import.library) != library) return;
+    for (const ZvExport& e : exports)
+        if (e.nid == import.nid) *import.slot = e.function;
+}
+
+// The shell as its start-up leaves it for bramo with the default theme.
+ov::Shell& setUpShell() {
+    zv::test::initPixmora();
+    for (const ZvImport& import : ov::importTable()) {
+        bindFrom(import, kPixmoraLibrary, kPixmoraExports);
+        bindFrom(import, kKernelLibrary, kKernelExports);
+    }
+    // Every run starts from a fresh partition: the shared images are loaded
+    // anew, and the loop state starts empty.
+    ov::Shell& s = ov::shell();
+    s.loop = {};
+    for (OvWindow& window : s.windows.slots) {  // their images went with the partition
+        delete window.canvas;
+        window = OvWindow{};
+    }
+    s.windows.focusedWindow = -1;
+    ovBeginSession("bramo");
+    ov::useFallbackSettings(s.theme, s.pointer);
+    ov::loadPointerImage(s);
+    ov::loadTheme(s);
+    ov::composeDesktop(s);
+    return s;
+}
+
+void desktopPass(benchmark::State& state, bool rebuildClock, int windows = 0) {
+    ov::Shell& s = setUpShell();
+    const int sizes[][2] = {{256, 128}, {200, 100}, {150, 80}};
+    zv::test::runScheduled([&] {
+        ov::setUpDesktopLoop(s);
+        for (int i = 0; i < windows; ++i) ov::createWindow(s, 0, "Terminal", sizes[i][0], sizes[i][1], 0x11);
+        for (auto _ : state) {
+            if (rebuildClock) ov::rebuildClock(s);
+            ov::drawDesktopFrame(s, false);
+        }
+    });
+}
+
+void BM_DesktopPass(benchmark::State& state) { desktopPass(state, false); }
+BENCHMARK(BM_DesktopPass)->UseRealTime();
+
+void BM_DesktopPassWithClockRebuilt(benchmark::State& state) { desktopPass(state, true); }
+BENCHMARK(BM_DesktopPassWithClockRebuilt)->UseRealTime();
+
+void BM_DesktopPassWithThreeWindows(benchmark::State& state) { desktopPass(state, false, 3); }
+BENCHMARK(BM_DesktopPassWithThreeWindows)->UseRealTime();
+
+void BM_MemcpyFrame(benchmark::State& state) { zv::bench::memcpyFrame(state); }
+BENCHMARK(BM_MemcpyFrame)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return zv::bench::runWithRatios(argc, argv,
+                                    {{"BM_DesktopPass/real_time", "BM_MemcpyFrame/real_time"},
+                                     {"BM_DesktopPassWithClockRebuilt/real_time", "BM_MemcpyFrame/real_time"},
+                                     {"BM_DesktopPassWithThreeWindows/real_time", "BM_MemcpyFrame/real_time"}});
+}
