@@ -35,6 +35,8 @@ Installation and session:
   --module PATH       also start the module at PATH of the tree after the login
                       screen (may be given more than once); a PATH that leaves
                       the tree or a module that cannot start stops zorvel
+  --trace-menu        print the start menu's trace lines (the lists it reads
+                      from its menu file) on stderr; without it they are dropped
 
 Back end:
   --headless          no window: input from --script, frames to PNG files
@@ -146,6 +148,10 @@ const std::map<std::string, Option>& options() {
          }}},
         {"--screenshot", {true, [](RunnerOptions& o, const std::string& v) {
              o.screenshot = v;
+             return Result<void>();
+         }}},
+        {"--trace-menu", {false, [](RunnerOptions& o, const std::string&) {
+             o.traceMenu = true;
              return Result<void>();
          }}},
         {"--record", {true, [](RunnerOptions& o, const std::string& v) { o.record = v; return Result<void>(); }}},

@@ -4,6 +4,7 @@
 
 #include "kernel/zorvel/HeadlessBackend.h"
 #include "kernel/zorvel/WindowBackend.h"
+#include "platform/DebugScreen.h"
 #include "platform/OnScreenKeyboard.h"
 #include "platform/Rtc.h"
 #include "platform/Scheduler.h"
@@ -44,6 +45,7 @@ ExitStatus Runner::run(Backend& backend) {
 ExitStatus Runner::runOn(InstallationRoot root, Backend& backend) {
     RtcDateTime start = clockStart(backend);
     setRtcStart(start);
+    setTextBeforeDebugScreen(m_options.traceMenu ? TextBeforeDebugScreen::ToStderr : TextBeforeDebugScreen::Drop);
     // With --record the platform reads the back end's input through the
     // recorder, which writes down what it passes on.
     std::optional<ScriptRecorder> recorder;

@@ -29,6 +29,7 @@ struct RunnerOptions {
     std::optional<bool> paced;                 // unset: the back end's own choice
     std::optional<uint64_t> frames;
     std::optional<std::filesystem::path> record;
+    bool traceMenu = false;                    // the start menu's trace lines to stderr
 };
 
 }  // namespace zv

@@ -16,6 +16,8 @@ extern const uint8_t kBitmapFont8x8[256 * 8];
 void debugScreenInit(void);
 // Prints text at the cursor in the current colour (white after init); a
 // newline starts the next 8-pixel line. Text past the right edge wraps.
+// Before debugScreenInit nothing is drawn: the text goes to the host's
+// stderr when the run asked for it, and is dropped otherwise.
 void debugScreenPrint(const char* text);
 // Colour of the text printed next, 0xAABBGGRR.
 void debugScreenSetTextColour(unsigned colour);

@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -182,7 +183,12 @@ std::vector<std::string> lines(const std::string& text) {
     return result;
 }
 
-TEST(InstallationTreeTest, MenuFileListsEnoughFavouritesWithLoadableIcons) {
+// The modules a build installs into usr/lib/zorvel that a favourite may start.
+const std::vector<std::string> kLaunchableModules = {"usr/lib/zorvel/tellix.so"};
+
+// The shipped menu starts only what the installation has: every shown
+// favourite names an installed program; the others are hidden (shown 0).
+TEST(InstallationTreeTest, MenuFileListsOnlyInstalledFavouritesWithLoadableIcons) {
     zv::test::resetPlatform();
     std::vector<std::string> menu = lines(readFile(kRoot / "usr/share/strovia/config-en"));
     int shown = 0, groups = 0;
@@ -203,10 +209,12 @@ TEST(InstallationTreeTest, MenuFileListsEnoughFavouritesWithLoadableIcons) {
         if ((show & 0xFF) == 0) continue;
         ++shown;
         SCOPED_TRACE(icon);
+        EXPECT_NE(std::find(kLaunchableModules.begin(), kLaunchableModules.end(), path), kLaunchableModules.end())
+            << path << " is not installed";
         LoadedImage loaded(kRoot / icon);
         EXPECT_NE(loaded.image, nullptr);
     }
-    EXPECT_GE(shown, 8) << "enough favourites for the list to scroll";
+    EXPECT_GE(shown, 1) << "at least the terminal";
     EXPECT_GE(groups, 2);
 }
 

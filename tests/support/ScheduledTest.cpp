@@ -7,6 +7,7 @@
 #include "pixmora.h"
 #include "pixmora/state.h"
 #include "platform/Controller.h"
+#include "platform/DebugScreen.h"
 #include "platform/Display.h"
 #include "platform/MemoryPartition.h"
 #include "platform/OnScreenKeyboard.h"
@@ -55,6 +56,7 @@ void resetPlatform(size_t arenaBytes) {
     Power::instance().reset();
     Scheduler::instance().reset();
     OnScreenKeyboard::instance().reset();
+    resetDebugScreen();
 }
 
 void initPixmora() {

@@ -26,7 +26,7 @@ TEST(CommandLineTest, EveryOptionTakesItsValue) {
                                         "bramo", "--module", "usr/lib/zorvel/a.so", "--module=b.so", "--window",
                                         "--scale", "3", "--script", "s.txt", "--output", "out", "--screenshot",
                                         "end.png", "--clock", "2024-05-06 07:08:09", "--unpaced", "--frames",
-                                        "120", "--record", "rec.txt"});
+                                        "120", "--record", "rec.txt", "--trace-menu"});
     EXPECT_EQ(options.root, "/srv/tree");
     EXPECT_EQ(options.settings.language, "de");
     EXPECT_EQ(options.settings.skin, "night");
@@ -42,6 +42,7 @@ TEST(CommandLineTest, EveryOptionTakesItsValue) {
     EXPECT_EQ(options.paced, false);
     EXPECT_EQ(options.frames, 120u);
     EXPECT_EQ(options.record, "rec.txt");
+    EXPECT_TRUE(options.traceMenu);
 }
 
 TEST(CommandLineTest, Defaults) {
@@ -54,6 +55,7 @@ TEST(CommandLineTest, Defaults) {
     EXPECT_EQ(options.backend, zv::BackendKind::Headless);
     EXPECT_FALSE(options.user.has_value());
     EXPECT_FALSE(options.paced.has_value());
+    EXPECT_FALSE(options.traceMenu) << "the start menu's trace lines are dropped";
     EXPECT_EQ(options.frames, 600u) << "a headless run without a script ends by itself";
     EXPECT_FALSE(parsed({"--script", "s.txt"}).frames.has_value()) << "the script says when to end";
 }
@@ -107,7 +109,7 @@ TEST(CommandLineTest, HelpNamesEveryOption) {
     std::string help = CommandLine::helpText("/the/staged/root");
     for (const char* option : {"--root", "--language", "--skin", "--user", "--module", "--headless", "--window",
                                "--scale", "--script", "--output", "--screenshot", "--record", "--clock", "--paced",
-                               "--unpaced", "--frames", "--help"})
+                               "--unpaced", "--frames", "--trace-menu", "--help"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     EXPECT_NE(help.find("/the/staged/root"), std::string::npos);
 }
