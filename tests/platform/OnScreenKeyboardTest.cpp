@@ -98,7 +98,7 @@ TEST_F(OnScreenKeyboardTest, RefusesUnusableRecordsAndWritesNothing) {
         void (*spoil)(Caller&);
     };
     const Case cases[] = {
-        {"wrong size", [](Caller& c) { c.dialog.size = 64; }},
+        {"wrong size", [](Caller& c) { c.dialog.size = sizeof(OskDialog) + 4; }},
         {"no field", [](Caller& c) { c.dialog.fieldCount = 0; }},
         {"null fields", [](Caller& c) { c.dialog.fields = nullptr; }},
         {"null output", [](Caller& c) { c.field.output = nullptr; }},

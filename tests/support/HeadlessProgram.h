@@ -8,6 +8,12 @@
 #include <string>
 #include <vector>
 
+// In a cross build the build's programs run under the emulator that runs the
+// tests (the cross build's CMAKE_CROSSCOMPILING_EMULATOR).
+#ifndef ZORVEL_PROGRAM_LAUNCHER
+#define ZORVEL_PROGRAM_LAUNCHER ""
+#endif
+
 namespace zv::test {
 
 inline std::string shellQuoted(const std::string& text) {
@@ -21,7 +27,9 @@ inline std::string shellQuoted(const std::string& text) {
 // or -1 when it did not exit normally.
 inline int runWithoutDisplay(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                              const std::filesystem::path& out, const std::filesystem::path& err) {
-    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + shellQuoted(program.string());
+    std::string launcher = ZORVEL_PROGRAM_LAUNCHER;
+    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " + (launcher.empty() ? "" : launcher + " ") +
+                          shellQuoted(program.string());
     for (const std::string& argument : arguments) command += " " + shellQuoted(argument);
     command += " >" + shellQuoted(out.string());
     command += out == err ? std::string(" 2>&1") : " 2>" + shellQuoted(err.string());
