@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -93,14 +95,21 @@ std::string commandOutput(const std::string& command) {
     return output;
 }
 
-// A virtual X display for the length of a test.
+// A virtual X display for the length of a test. Xvfb picks a free display
+// number itself and writes it once it accepts connections (-displayfd), so
+// tests that run side by side, or a display left over from an earlier run,
+// never meet.
 class VirtualDisplay {
 public:
-    VirtualDisplay() : m_number(90 + getpid() % 100), m_name(":" + std::to_string(m_number)) {
-        m_pid = spawn({"Xvfb", m_name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {}, "/dev/null");
-        fs::path socket = "/tmp/.X11-unix/X" + std::to_string(m_number);
+    VirtualDisplay() {
+        fs::path announcement = m_scratch.path() / "display";
+        m_pid = spawn({"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {},
+                      announcement);
         for (auto start = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - start < kPatience;) {
-            if (fs::exists(socket)) break;
+            if (std::optional<int> number = announcedNumber(announcement)) {
+                m_name = ":" + std::to_string(*number);
+                break;
+            }
             std::this_thread::sleep_for(50ms);
         }
     }
@@ -108,6 +117,7 @@ public:
         kill(m_pid, SIGTERM);
         waitForExit(m_pid);
     }
+    // ":N", or empty when Xvfb did not come up.
     const std::string& name() const { return m_name; }
 
     // The id of the first window whose title holds `title`, or 0.
@@ -140,7 +150,17 @@ public:
     }
 
 private:
-    int m_number;
+    // Xvfb writes the number as a line of its own; its warnings share the file.
+    static std::optional<int> announcedNumber(const fs::path& file) {
+        std::ifstream stream(file);
+        std::string line;
+        while (std::getline(stream, line))
+            if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos && !stream.eof())
+                return std::stoi(line);
+        return std::nullopt;
+    }
+
+    TemporaryDirectory m_scratch;
     std::string m_name;
     pid_t m_pid = -1;
 };
@@ -176,6 +196,7 @@ TEST(WindowBackendTest, FramesEndTheRunAndAScriptPlaysWithItsScreenshots) {
                                     "wait 3\n"
                                     "screenshot rest.png\n");
     VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not come up";
     const std::vector<std::string> environment = {"DISPLAY=" + display.name(), "ASAN_OPTIONS=detect_leaks=0"};
     const std::vector<std::string> common = {kProgram.string(), "--window",  "--root", tree.path().string(),
                                              "--module",        "usr/lib/zorvel/drawer.so"};
@@ -208,6 +229,7 @@ TEST(WindowBackendTest, KeysDriveTheFrameClosingEndsTheRunAndTheRecordingReplays
     fs::path recording = scratch.path() / "session.txt", last = scratch.path() / "window.png";
 
     VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not come up";
     // The system's own libraries behind SDL (D-Bus, the X client) keep
     // allocations until the process ends; they are not ours to check here.
     pid_t zorvel = spawn({kProgram.string(), "--window", "--root", tree.path().string(), "--module",
