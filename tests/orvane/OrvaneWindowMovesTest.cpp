@@ -20,7 +20,7 @@ using zv::test::PngPixels;
 using zv::test::readPng;
 using namespace zv::test::orvane;
 
-constexpr uint32_t kRed = 0xFF0000C0, kGreen = 0xFF00C000;  // 0xAABBGGRR
+constexpr uint32_t kRed = 0xFF0000C0, kGreen = 0xFF00C000, kBlue = 0xFFC00000;  // 0xAABBGGRR
 
 class OrvaneWindowMovesTest : public PlanOwnerTest {
 protected:
@@ -91,6 +91,47 @@ TEST_F(OrvaneWindowMovesTest, ClicksAndTaskEntriesMoveTheFocusAndMinimise) {
         ASSERT_EQ(frame.width, 480);
         EXPECT_TRUE(shows(frame, 300, 170, step.atCovered));
         EXPECT_EQ(shows(frame, 120, 190, kRed), step.aShown);
+    }
+}
+
+// Three windows: A (200 x 100, frame 208 x 128 at (136, 72)), B (120 x 160,
+// frame 128 x 188 at (176, 42)) and C (160 x 60, frame 168 x 88 at (156, 92)),
+// C dragged by (93, 57) to (249, 149). Once a click has moved the focus, every
+// pass draws slot 0 (slot 1 while slot 0 has the focus) a second time, just
+// before the focused window and so above the third one.
+TEST_F(OrvaneWindowMovesTest, AfterAFocusClickTheFirstOtherWindowIsDrawnAgainJustBelowTheFocusedOne) {
+    plan("create A 200 100 0x11\ncreate B 120 160 0x11\ncreate C 160 60 0x11\n"
+         "fill 0 0xFF0000C0\nfill 1 0xFF00C000\nfill 2 0xFFC00000\n");
+    struct Step {
+        const char* shot;
+        int x, y;                  // where the click is, on the window alone
+        uint32_t atAB, atAC, atBC;  // what the canvases' overlaps without the third window show
+    };
+    const Step steps[] = {
+        {"dragged", -1, -1, kGreen, kBlue, kBlue},  // C focused by creation: A, B, C in slot order
+        {"focus-a", 150, 150, kRed, kRed, kGreen},  // B, C, B again, A
+        {"focus-b", 200, 210, kGreen, kRed, kGreen},  // A, C, A again, B
+        {"focus-c", 380, 200, kRed, kBlue, kBlue},    // A, B, A again, C
+    };
+    // C has the focus already: grabbing its title bar sets no focus click.
+    std::string script = "wait 5\n" + moveTo(240, 136, 200, 100) +
+                         "hold 1 cross\nhold 19 stick 224 224 cross\nhold 12 stick 224 128 cross\nwait 2\n";
+    int x = 293, y = 157;
+    for (const Step& step : steps) {
+        if (step.x >= 0) {
+            script += moveTo(x, y, step.x, step.y) + kClick;
+            x = step.x, y = step.y;
+        }
+        script += "screenshot " + std::string(step.shot) + ".png\n";
+    }
+    Run run = runOnDesktop(script, "redrawn");
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.shot);
+        PngPixels frame = readPng(run.shots / (std::string(step.shot) + ".png"));
+        ASSERT_EQ(frame.width, 480);
+        EXPECT_TRUE(shows(frame, 200, 120, step.atAB));
+        EXPECT_TRUE(shows(frame, 320, 180, step.atAC));
+        EXPECT_TRUE(shows(frame, 270, 215, step.atBC));
     }
 }
 

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ShellSession.h"
 #include "support/OrvaneFrames.h"
@@ -21,6 +23,7 @@ using zv::test::readPng;
 using namespace zv::test::orvane;
 
 constexpr uint32_t kPaint = 0xFF603010;  // the owner's fill, 0xAABBGGRR
+constexpr uint32_t kOtherPaint = 0xFF00C000;  // a second window's fill
 
 // Where the default theme puts a normal 256 x 128 window and its parts.
 constexpr int kFrameX = 108, kFrameY = 58, kFrameWidth = 264, kFrameHeight = 156;
@@ -124,6 +127,113 @@ TEST_F(OrvaneWindowsTest, CloseButtonActsOnReleaseAndTheOwnerClosesTheWindow) {
     EXPECT_TRUE(showsWallpaper(closed, art));
     EXPECT_FALSE(shows(closed, kCanvasX, kCanvasY, kPaint));
     EXPECT_TRUE(showsBar(closed, art, 240)) << "no task entry is left";
+}
+
+// Window A (256 x 128) lies under the focused window B (256 x 84, frame 264 x
+// 112 at (108, 80)), whose top row runs just below A's buttons. A press that
+// moves the pointer from B's top row up onto one of A's buttons leaves the
+// focus with B (the click test uses the position before the move): A's
+// buttons show their hover and pressed images, but none of them acts.
+TEST_F(OrvaneWindowsTest, AnUnfocusedWindowsButtonsShowTheirStatesButNeverAct) {
+    plan("create A 256 128 0x11\ncreate B 256 84 0x11\nfill 0 0xFF603010\nfill 1 0xFF00C000\n"
+         "sleep 3000000\nclose 0\n");  // about frame 230: after the last release (136), before the end
+    struct Button {
+        const char* image;
+        int column;
+    };
+    const Button buttons[] = {{"close_button.png", kCloseColumn}, {"maximize.png", kMaximizeColumn},
+                              {"minimize.png", kMinimizeColumn}};
+    std::string script = waitFrames(5);
+    int x = 240, y = 136;
+    for (const Button& button : buttons) {
+        std::string name = button.image;
+        int middle = button.column + 7;
+        script += moveTo(x, y, middle, 70) + waitFrames(1) + "screenshot hover-" + name + "\n" +
+                  moveTo(middle, 70, middle, 80) + "hold 1 stick 128 0 cross\n" +  // up to row 76, on the button
+                  "hold 2 cross\nscreenshot pressed-" + name + "\n" + waitFrames(3) + "screenshot released-" + name +
+                  "\n";
+        x = middle, y = 76;
+    }
+    Run run = runOnDesktop(script + waitFrames(120), "unfocused");
+    EXPECT_NE(run.log.find("owner: close 0 -> 0"), std::string::npos) << "no close request\n" << run.log;
+    Art art = this->art();
+    for (const Button& button : buttons) {
+        SCOPED_TRACE(button.image);
+        std::string name = button.image;
+        PngPixels image = theme(button.image);
+        std::pair<int, int> hovering = {button.column + 7, 70}, pressing = {button.column + 7, 76};
+        PngPixels hover = readPng(run.shots / ("hover-" + name));
+        ASSERT_EQ(hover.width, 480);
+        EXPECT_EQ(stackedStateAt(hover, image, 3, button.column, kButtonRow, art, hovering), 1);
+        PngPixels pressed = readPng(run.shots / ("pressed-" + name));
+        EXPECT_EQ(stackedStateAt(pressed, image, 3, button.column, kButtonRow, art, pressing), 2);
+        // Released over the button: its hover image again, and A is neither
+        // maximised nor minimised, B neither minimised nor below A.
+        PngPixels released = readPng(run.shots / ("released-" + name));
+        EXPECT_EQ(stackedStateAt(released, image, 3, button.column, kButtonRow, art, pressing), 1);
+        EXPECT_EQ(stackedStateAt(released, theme("bottom_left.png"), 1, kFrameX, kFrameY + kFrameHeight - 4, art), 0);
+        EXPECT_TRUE(shows(released, 240, 150, kOtherPaint));
+        EXPECT_EQ(stackedStateAt(released, theme("button_bar.png"), 2, kTaskEntryX, kTaskEntryY, art), 0);
+        EXPECT_EQ(stackedStateAt(released, theme("button_bar.png"), 2, kTaskEntryX + 100, kTaskEntryY, art), 1)
+            << "B keeps the focus";
+    }
+}
+
+// On the focused window a pressed button keeps its pressed flag while the
+// pointer is outside the button strip, Cross released there or not, and acts
+// when the pointer next comes into the strip straight onto it with Cross up;
+// a pass in the strip beside the button clears the flag. Hit tests take both
+// edges: the strip spans columns 324-372 and rows 58-82, minimise's hit area
+// columns 324-338 and close's 356-370, rows 63-77.
+TEST_F(OrvaneWindowsTest, APressedButtonActsWhenThePointerComesBackOntoItWithCrossUp) {
+    enum class Outcome { Minimised, Closed, Stays };
+    struct Case {
+        const char* name;
+        int pressColumn;                       // on row 70
+        int awayX, awayY;                      // reached with Cross held, released there
+        std::vector<std::pair<int, int>> back;  // with Cross up, the last onto (pressColumn, 70)
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        // Out through columns 327, 323 and back through 321, 324: the strip's
+        // left edge is minimise's.
+        {"minimise", 331, 300, 70, {{331, 70}}, Outcome::Minimised},
+        // Out through 367, 370, 373 and back through 374, 370.
+        {"close", 364, 394, 70, {{364, 70}}, Outcome::Closed},
+        // Out down through rows 74 and 78 (in the strip, below the button),
+        // back the first case's way: the flag is gone.
+        {"minimise-through-the-strip", 331, 331, 100, {{300, 100}, {300, 70}, {331, 70}}, Outcome::Stays},
+    };
+    plan("create Terminal 256 128 0x11\nfill 0 0xFF603010\nwaitclose 0\n");
+    Art art = this->art();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string script = waitFrames(5) + moveTo(240, 136, c.pressColumn, 70) + "hold 1 cross\n" +
+                             moveTo(c.pressColumn, 70, c.awayX, c.awayY, "cross") + waitFrames(3) +
+                             "screenshot away.png\n";
+        std::pair<int, int> from = {c.awayX, c.awayY};
+        for (std::pair<int, int> to : c.back) {
+            script += moveTo(from.first, from.second, to.first, to.second);
+            from = to;
+        }
+        Run run = runOnDesktop(script + waitFrames(3) + "screenshot back.png\n" + waitFrames(5), c.name);
+        PngPixels away = readPng(run.shots / "away.png");
+        ASSERT_EQ(away.width, 480);
+        EXPECT_TRUE(shows(away, kCanvasX, kCanvasY, kPaint)) << "a release outside the strip does nothing";
+        PngPixels back = readPng(run.shots / "back.png");
+        bool closed = run.log.find("owner: close request 0") != std::string::npos;
+        EXPECT_EQ(closed, c.outcome == Outcome::Closed) << run.log;
+        EXPECT_EQ(shows(back, kCanvasX, kCanvasY, kPaint), c.outcome == Outcome::Stays);
+        if (c.outcome == Outcome::Minimised) {
+            EXPECT_EQ(stackedStateAt(back, theme("button_bar.png"), 2, kTaskEntryX, kTaskEntryY, art), 0);
+        }
+        if (c.outcome == Outcome::Stays) {
+            EXPECT_EQ(stackedStateAt(back, theme("minimize.png"), 3, kMinimizeColumn, kButtonRow, art,
+                                     std::pair{c.pressColumn, 70}),
+                      1)
+                << "hovered only";
+        }
+    }
 }
 
 TEST_F(OrvaneWindowsTest, AFourthWindowGetsMinusOne) {

@@ -94,8 +94,9 @@ inline bool shows(const PngPixels& frame, int x, int y, uint32_t colour) {
 }
 
 // A script of holds that moves the pointer from one spot to another by whole
-// steps of the stick.
-inline std::string moveTo(int fromX, int fromY, int toX, int toY) {
+// steps of the stick (4 pixels a pass left or up, 3 right or down, the last
+// step shorter), with `buttons` (such as "cross") held all the way.
+inline std::string moveTo(int fromX, int fromY, int toX, int toY, const std::string& buttons = "") {
     // Stick values of the steps -4 .. +3; -1 has none, so it is -2 and then +1.
     auto stick = [](int step) { return std::to_string(step < 0 ? (step + 4) * 32 : step == 0 ? 128 : 128 + 32 * step); };
     std::string script;
@@ -104,7 +105,7 @@ inline std::string moveTo(int fromX, int fromY, int toX, int toY) {
         int sx = std::clamp(dx, -4, 3), sy = std::clamp(dy, -4, 3);
         if (sx == -1) sx = -2;
         if (sy == -1) sy = -2;
-        script += "hold 1 stick " + stick(sx) + " " + stick(sy) + "\n";
+        script += "hold 1 stick " + stick(sx) + " " + stick(sy) + (buttons.empty() ? "" : " " + buttons) + "\n";
         dx -= sx;
         dy -= sy;
     }
