@@ -51,7 +51,7 @@ void setUpDesktopLoop(Shell& s) {
 
 void drawDesktopFrame(Shell& s, bool crossDown) {
     DesktopLoop& loop = s.loop;
-    blitWhole(0, 0, s.desktopImage, 0);
+    drawDesktopPicture(s, crossDown);
     updateClock(s);
     if (loop.clockImage) blitWhole(kScreenWidth - loop.clockImage->width, loop.clockRow, loop.clockImage, 1);
 

@@ -120,6 +120,12 @@ constexpr char kTaskLabelBlockName[] = "task";
 // and how often a waiting caller looks whether the shell has done its change.
 constexpr int kWindowRequestSlots = 8;
 constexpr uint32_t kWindowRequestPoll = 2000;
+// What lies under a frame drawn later in the pass is left out, in up to four
+// blits around the hole. A blit's own cost (its list, the GE's start, the
+// wait) is about that of copying this many pixels (DesktopBench on the PC),
+// so a hole is left only where it saves more pixels than its blits cost.
+constexpr int kMostPartsAroundAHole = 4;
+constexpr int kPixelsCopiedInABlitsTime = 4096;
 
 // The pointer starts in the middle of the screen.
 constexpr int16_t kPointerStartX = kScreenWidth / 2;
@@ -162,6 +168,29 @@ struct WindowRequest {
     int result;
 };
 
+// A rectangle of the screen, in pixels.
+struct ScreenRect {
+    int x, y, width, height;
+    bool empty() const { return width <= 0 || height <= 0; }
+    int area() const { return empty() ? 0 : width * height; }
+    bool operator==(const ScreenRect&) const = default;
+};
+
+// The frames a pass is going to draw, in their order, each with the screen
+// area its opaque blit covers and its hole: the part of that area a frame
+// drawn later in the same pass covers again, which need not be drawn. Made
+// only for passes in which no window can change before its frame is drawn
+// (see framecover.cpp); `known` is clear otherwise.
+constexpr int kMostFrameDraws = kWindowSlots + 1;  // every window, one of them twice
+struct FrameDrawPlan {
+    uint8_t known;
+    int count;
+    int slots[kMostFrameDraws];
+    ScreenRect areas[kMostFrameDraws];
+    ScreenRect holes[kMostFrameDraws];
+    int next;  // the draw the pass comes to next
+};
+
 // The windows and everything the window pass keeps.
 struct WindowManager {
     OvWindow slots[kWindowSlots];
@@ -174,6 +203,10 @@ struct WindowManager {
     // Set when the close button was released on the window; its owner takes it.
     std::atomic<uint8_t> closeRequested[kWindowSlots];
     WindowRequest requests[kWindowRequestSlots];
+    // This pass's frame draws, and the part of the desktop picture left out
+    // for them.
+    FrameDrawPlan plan;
+    ScreenRect desktopHole;
 };
 
 // The whole shell, one instance per module.
@@ -287,6 +320,38 @@ void resizeWindow(Shell& s, int index, int32_t width, int32_t height);
 void serveWindowRequests(Shell& s);
 // focusedWindow = the first used slot that is not minimised, or -1.
 void refocus(WindowManager& windows);
+
+// Whether the window is on the desktop: used and not minimised.
+inline bool windowShown(const OvWindow& window) { return window.used && !window.minimised; }
+// The window the window pass draws a second time, just before the focused
+// one, once a click has moved the focus: slot 1 while slot 0 has the focus,
+// else slot 0; -1 for none.
+int slotDrawnAgain(const WindowManager& windows);
+
+// Frames cover what lies under them (framecover.cpp).
+// Plans the frame draws of a pass over the windows as they are now;
+// `crossDown` is Cross in the pass's sample (a press may change windows in
+// the middle of the pass, and then nothing is planned).
+void planFrameDraws(const Shell& s, bool crossDown, FrameDrawPlan& plan);
+// The part of the desktop picture the planned draws cover, if leaving it out
+// is worth its blits; empty otherwise.
+ScreenRect plannedDesktopHole(const FrameDrawPlan& plan);
+// Draws the desktop picture but for the part this pass's frames will cover.
+void drawDesktopPicture(Shell& s, bool crossDown);
+// Plans the window pass's frame draws once the windows' requests are served,
+// and draws the part of the desktop picture left out for frames that are no
+// longer there.
+void planWindowPassFrames(Shell& s, bool crossDown);
+// The planned hole of the pass's next frame draw, which must be `slot`'s;
+// empty when the pass has no plan.
+ScreenRect takeFrameHole(WindowManager& windows, int slot);
+// The parts of `area` outside `hole`, at most four, into `parts`; returns
+// their count. An area the hole misses is its own one part.
+int partsAround(const ScreenRect& area, const ScreenRect& hole, ScreenRect (&parts)[kMostPartsAroundAHole]);
+// Draws `width` x `height` of `image` from its top-left corner at (x, y),
+// opaque, but for the part inside `hole`: one blit for each part around it,
+// cut to the screen.
+void blitOpaqueAround(int x, int y, PxImage* image, int width, int height, const ScreenRect& hole);
 
 // Draws the whole image at (x, y); nothing for a null image.
 void blitWhole(int x, int y, PxImage* image, int blend);

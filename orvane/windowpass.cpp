@@ -163,17 +163,16 @@ bool runTitleBarButtons(Shell& s, int slot, const PassInput& input) {
 void drawWindow(Shell& s, int slot, const PassInput& input) {
     OvWindow& window = s.windows.slots[slot];
     s.windows.drawnThisPass[slot] = 1;
+    ScreenRect hole = takeFrameHole(s.windows, slot);
     PxImage* frame = window.frame;
     if (!frame) return;
     int height = std::min<int>(frame->height, s.panelTop - window.y);
-    if (height > 0) pxBlitImage(window.x, window.y, frame, 0, 0, frame->width, height, 0);
+    if (height > 0) blitOpaqueAround(window.x, window.y, frame, frame->width, height, hole);
     if (!s.loop.windowInputAllowed) return;
     int strip = window.buttonStripWidth;
     if (!pointerIn(s.pointer, window.x + frame->width - strip, window.y, strip, heightOf(s.theme.top))) return;
     runTitleBarButtons(s, slot, input);
 }
-
-bool shown(const OvWindow& window) { return window.used && !window.minimised; }
 
 }  // namespace
 
@@ -181,6 +180,7 @@ void windowPass(Shell& s, uint8_t crossHeld) {
     serveWindowRequests(s);
     WindowManager& windows = s.windows;
     PassInput input = {(s.loop.pad.buttons & kCtrlCross) != 0, crossHeld != 0};
+    planWindowPassFrames(s, input.crossDown);
     std::fill(std::begin(windows.taskPositionTaken), std::end(windows.taskPositionTaken), 0);
     std::fill(std::begin(windows.drawnThisPass), std::end(windows.drawnThisPass), 0);
     for (int slot = 0; slot < kWindowSlots; ++slot) {
@@ -195,13 +195,10 @@ void windowPass(Shell& s, uint8_t crossHeld) {
     // A window that had the focus at its turn but lost it later in this pass
     // (a task entry further right was clicked) is drawn all the same.
     for (int slot = 0; slot < kWindowSlots; ++slot)
-        if (shown(windows.slots[slot]) && !windows.drawnThisPass[slot] && slot != windows.focusedWindow)
+        if (windowShown(windows.slots[slot]) && !windows.drawnThisPass[slot] && slot != windows.focusedWindow)
             drawWindow(s, slot, input);
-    if (windows.focusClicked) {
-        int again = windows.focusedWindow == 0 ? 1 : 0;
-        if (shown(windows.slots[again])) drawWindow(s, again, input);
-    }
-    if (windows.focusedWindow >= 0 && shown(windows.slots[windows.focusedWindow]))
+    if (int again = slotDrawnAgain(windows); again >= 0) drawWindow(s, again, input);
+    if (windows.focusedWindow >= 0 && windowShown(windows.slots[windows.focusedWindow]))
         drawWindow(s, windows.focusedWindow, input);
 }
 
