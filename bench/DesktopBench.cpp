@@ -1,7 +1,8 @@
 // One pass of the shell's desktop loop (desktop picture, clock, window pass,
 // start button, pointer, flip) beside memcpy of one frame; the same pass with
-// the clock image rebuilt, as it is once a minute; and with three windows
-// shown, their frames and task entries. The shell's own code
+// the clock image rebuilt, as it is once a minute; with three windows shown,
+// their frames and task entries; and with one maximised window, the
+// terminal's usual state. The shell's own code
 // draws, with its imports bound to Pixmora and to a small stand-in of the
 // Kernel library's loaders over the staged installation tree.
 #include <string>
@@ -57,12 +58,18 @@ ov::Shell& setUpShell() {
     return s;
 }
 
-void desktopPass(benchmark::State& state, bool rebuildClock, int windows = 0) {
+// The windows of a pass: three shown ones, or the terminal's usual one,
+// maximised.
+enum class Windows { None, Three, Maximised };
+
+void desktopPass(benchmark::State& state, bool rebuildClock, Windows windows = Windows::None) {
     ov::Shell& s = setUpShell();
     const int sizes[][2] = {{256, 128}, {200, 100}, {150, 80}};
     zv::test::runScheduled([&] {
         ov::setUpDesktopLoop(s);
-        for (int i = 0; i < windows; ++i) ov::createWindow(s, 0, "Terminal", sizes[i][0], sizes[i][1], 0x11);
+        if (windows == Windows::Three)
+            for (const auto& size : sizes) ov::createWindow(s, 0, "Terminal", size[0], size[1], 0x11);
+        if (windows == Windows::Maximised) ov::createWindow(s, 0, "Terminal", 0, 0, 0x111);
         for (auto _ : state) {
             if (rebuildClock) ov::rebuildClock(s);
             ov::drawDesktopFrame(s, false);
@@ -76,8 +83,11 @@ BENCHMARK(BM_DesktopPass)->UseRealTime();
 void BM_DesktopPassWithClockRebuilt(benchmark::State& state) { desktopPass(state, true); }
 BENCHMARK(BM_DesktopPassWithClockRebuilt)->UseRealTime();
 
-void BM_DesktopPassWithThreeWindows(benchmark::State& state) { desktopPass(state, false, 3); }
+void BM_DesktopPassWithThreeWindows(benchmark::State& state) { desktopPass(state, false, Windows::Three); }
 BENCHMARK(BM_DesktopPassWithThreeWindows)->UseRealTime();
+
+void BM_DesktopPassWithAMaximisedWindow(benchmark::State& state) { desktopPass(state, false, Windows::Maximised); }
+BENCHMARK(BM_DesktopPassWithAMaximisedWindow)->UseRealTime();
 
 void BM_MemcpyFrame(benchmark::State& state) { zv::bench::memcpyFrame(state); }
 BENCHMARK(BM_MemcpyFrame)->UseRealTime();
@@ -88,5 +98,6 @@ int main(int argc, char** argv) {
     return zv::bench::runWithRatios(argc, argv,
                                     {{"BM_DesktopPass/real_time", "BM_MemcpyFrame/real_time"},
                                      {"BM_DesktopPassWithClockRebuilt/real_time", "BM_MemcpyFrame/real_time"},
-                                     {"BM_DesktopPassWithThreeWindows/real_time", "BM_MemcpyFrame/real_time"}});
+                                     {"BM_DesktopPassWithThreeWindows/real_time", "BM_MemcpyFrame/real_time"},
+                                     {"BM_DesktopPassWithAMaximisedWindow/real_time", "BM_MemcpyFrame/real_time"}});
 }
