@@ -19,6 +19,7 @@
 #include <string>
 
 #include "BenchRatios.h"
+#include "session/DesktopScript.h"
 #include "support/TemporaryDirectory.h"
 
 namespace {
@@ -26,15 +27,14 @@ namespace {
 constexpr int kMeasuredFrames = 4000;
 constexpr int kBaseRuns = 3;
 
-// Loading and desktop with the first terminal, the two more terminals,
-// then the pointer down to the start button and the menu opened.
-constexpr char kToTheOpenMenu[] =
-    "clock 2025-03-14 09:05:00\n"
-    "wait 150\n"
-    "hold 40 stick 0 255\n"
-    "hold 15 stick 0 128\n"
-    "hold 2 cross\n"
-    "wait 30\n";
+// Loading and desktop with the first terminal and the two more, then the
+// pointer down to the start button and the menu opened.
+const std::string& toTheOpenMenu() {
+    using namespace zv::test::desktop;
+    static const std::string script =
+        DesktopScript(kScreenCentre, "clock 2025-03-14 09:05:00\n").wait(150).clickAt(kStartButton, 30).text();
+    return script;
+}
 
 const zv::test::TemporaryDirectory& scripts() {
     static zv::test::TemporaryDirectory directory;
@@ -43,7 +43,7 @@ const zv::test::TemporaryDirectory& scripts() {
 
 std::filesystem::path scriptWithMenuOpenFor(int frames) {
     return scripts().write("menu-" + std::to_string(frames) + ".script",
-                           std::string(kToTheOpenMenu) + "wait " + std::to_string(frames) + "\n");
+                           toTheOpenMenu() + "wait " + std::to_string(frames) + "\n");
 }
 
 // One headless run of the session to the open menu, which then stays open
