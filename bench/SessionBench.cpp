@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kMeasuredFrames = 4000;
+constexpr int kMeasuredFrames = 12000;
 constexpr int kBaseRuns = 3;
 
 // Loading and desktop with the first terminal and the two more, then the
@@ -92,7 +92,7 @@ void BM_WholeSessionHeadlessFrame(benchmark::State& state) {
     }
     state.counters["fps"] = double(state.iterations()) / frameSeconds;
 }
-BENCHMARK(BM_WholeSessionHeadlessFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
+BENCHMARK(BM_WholeSessionHeadlessFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
 
 void BM_MemcpyFrame(benchmark::State& state) { zv::bench::memcpyFrame(state); }
 BENCHMARK(BM_MemcpyFrame)->UseRealTime()->Unit(benchmark::kMicrosecond);
@@ -101,5 +101,5 @@ BENCHMARK(BM_MemcpyFrame)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     return zv::bench::runWithRatios(
-        argc, argv, {{"BM_WholeSessionHeadlessFrame/iterations:3/manual_time", "BM_MemcpyFrame/real_time"}});
+        argc, argv, {{"BM_WholeSessionHeadlessFrame/iterations:5/manual_time", "BM_MemcpyFrame/real_time"}});
 }
