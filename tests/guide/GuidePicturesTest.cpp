@@ -2,7 +2,7 @@
 // scripts/guide-pictures takes from the demonstration data/demo/session.txt
 // (data/demo/guide-pictures.txt names them). Here the demonstration is played
 // again by the zorvel program, headless, and every committed picture must be
-// what it draws now; and the README, the list and the folder must agree, so
+// the file it writes now, byte for byte; and the README, the list and the folder must agree, so
 // that no picture the guide shows is missing, stale or made by nothing.
 #include <gtest/gtest.h>
 
@@ -56,6 +56,8 @@ std::vector<GuidePicture> pictureList() {
     return list;
 }
 
+// What differs between two pictures whose files differ: their size or their
+// pixels, or else only the bytes of their files.
 std::string describeDifference(const PngPixels& committed, const PngPixels& drawn) {
     if (committed.pixels.empty()) return "it is missing or not a PNG file";
     if (committed.width != drawn.width || committed.height != drawn.height)
@@ -69,7 +71,7 @@ std::string describeDifference(const PngPixels& committed, const PngPixels& draw
             left = std::min(left, x), right = std::max(right, x);
             top = std::min(top, y), bottom = std::max(bottom, y);
         }
-    if (differing == 0) return {};
+    if (differing == 0) return "the pixels are the same, but the files' bytes differ (the PNG writer has changed)";
     return std::to_string(differing) + " pixels differ, within (" + std::to_string(left) + ", " +
            std::to_string(top) + ") to (" + std::to_string(right) + ", " + std::to_string(bottom) + ")";
 }
@@ -89,9 +91,12 @@ TEST(GuidePicturesTest, TheGuidesPicturesAreWhatTheProgramDrawsNow) {
         fs::path drawnFile = scratch.path() / "shots" / entry.screenshot;
         PngPixels drawn = zv::test::readPng(drawnFile);
         ASSERT_FALSE(drawn.pixels.empty()) << kDemonstration << " takes no screenshot " << entry.screenshot;
+        // Headless runs are repeatable byte for byte, so the files must be the
+        // same: a refresh then leaves the committed pictures untouched.
         fs::path committedFile = kPictureFolder / entry.picture;
+        if (fs::exists(committedFile) && zv::test::fileBytes(committedFile) == zv::test::fileBytes(drawnFile))
+            continue;
         std::string difference = describeDifference(zv::test::readPng(committedFile), drawn);
-        if (difference.empty()) continue;
         std::error_code error;
         fs::path now = kFailureFolder / entry.picture;
         fs::create_directories(kFailureFolder, error);
