@@ -104,16 +104,16 @@ private:
             hold(distance % 3 ? 1 : 0, distance % 3);
             return *this;
         }
-        int left = -distance;
-        if (left == 1) {  // no step of one pixel to the left: +1, then -2
+        int back = -distance;  // left or up
+        if (back == 1) {  // no step of one pixel back: +1, then -2
             hold(1, 1);
             hold(1, -2);
             return *this;
         }
         // Fours, and the rest as a -2 or a -3; a rest of 1 takes one four
         // back and goes as -3 and -2.
-        int rest = left % 4;
-        hold(left / 4 - (rest == 1 ? 1 : 0), -4);
+        int rest = back % 4;
+        hold(back / 4 - (rest == 1 ? 1 : 0), -4);
         if (rest == 1 || rest == 3) hold(1, -3);
         if (rest == 1 || rest == 2) hold(1, -2);
         return *this;
