@@ -6,6 +6,7 @@
 #include <string>
 
 #include "harness/ModuleHarness.h"
+#include "session/DesktopScript.h"
 
 namespace {
 
@@ -19,14 +20,10 @@ constexpr size_t kConsolePartitionBytes = 24 * kMiB;
 
 // The loading screen and the desktop, then the pointer down to the start
 // button, the menu opened and left open.
-constexpr char kSessionWithTheMenuOpen[] =
-    "wait 30\n"
-    "wait 90\n"
-    "hold 40 stick 0 255\n"
-    "hold 15 stick 0 128\n"
-    "hold 2 cross\n"
-    "wait 30\n"
-    "screenshot menu-open\n";
+std::string sessionWithTheMenuOpen() {
+    using namespace zv::test::desktop;
+    return DesktopScript(kScreenCentre).wait(120).clickAt(kStartButton, 30).screenshot("menu-open").text();
+}
 
 TEST(SessionMemoryTest, AFullSessionStaysWithinTheConsolesPartition) {
     zv::test::ModuleHarness harness;
@@ -39,7 +36,7 @@ TEST(SessionMemoryTest, AFullSessionStaysWithinTheConsolesPartition) {
     harness.logIn("bramo");
     harness.setPartitionBytes(kMeasuringPartitionBytes);
 
-    HarnessRun run = harness.run(kSessionWithTheMenuOpen);
+    HarnessRun run = harness.run(sessionWithTheMenuOpen());
     ASSERT_EQ(run.status, ExitStatus::Success) << run.err;
     EXPECT_EQ(run.err.find("no free window slot"), std::string::npos) << run.err;
 
