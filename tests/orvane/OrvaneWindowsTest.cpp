@@ -5,6 +5,7 @@
 // has a frame of 264 x 156 at (108, 58) and its canvas at (112, 82).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -233,6 +234,58 @@ TEST_F(OrvaneWindowsTest, APressedButtonActsWhenThePointerComesBackOntoItWithCro
                       1)
                 << "hovered only";
         }
+    }
+}
+
+// The pass that carries out an owner's request draws the windows as they
+// are after it, even where the pass had left the desktop picture out for the
+// window as it was: no frame shows a ghost of the old window. Every frame
+// around the change is looked at.
+TEST_F(OrvaneWindowsTest, NoFrameShowsAGhostOfAWindowItsOwnerDestroysOrRestores) {
+    struct Case {
+        const char* name;
+        const char* plan;
+        int firstFrame;  // of the run's frames looked at, 30 of them
+        bool (*ghost)(const PngPixels& frame, const Art& art, const PngPixels& taskEntry, const PngPixels& corner);
+    };
+    const Case cases[] = {
+        // Destroyed at about frame 110: its canvas without its task entry
+        // (active while the window is there: it has the focus).
+        {"destroyed", "create Terminal 256 128 0x11\nfill 0 0xFF603010\nsleep 1000000\ndestroy 0\n", 95,
+         [](const PngPixels& frame, const Art& art, const PngPixels& taskEntry, const PngPixels&) {
+             return shows(frame, kCanvasX, kCanvasY, kPaint) &&
+                    stackedStateAt(frame, taskEntry, 2, kTaskEntryX, kTaskEntryY, art) != 1;
+         }},
+        // Maximised at about frame 110, restored at about frame 140: the
+        // restored frame beside the maximised canvas.
+        {"restored",
+         "create Terminal 256 128 0x11\nsleep 1000000\nmaximize 0\nfill 0 0xFF603010\nsleep 500000\nmaximize 0\n",
+         125,
+         [](const PngPixels& frame, const Art& art, const PngPixels&, const PngPixels& corner) {
+             return shows(frame, 20, 100, kPaint) &&
+                    stackedStateAt(frame, corner, 1, kFrameX, kFrameY + kFrameHeight - 4, art) == 0;
+         }},
+    };
+    Art art = this->art();
+    PngPixels taskEntry = theme("button_bar.png"), corner = theme("bottom_left.png");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plan(c.plan);
+        std::string script = "wait " + std::to_string(c.firstFrame - kFirstDesktopFrame) + "\n";
+        for (int i = 0; i < 30; ++i) script += "wait 1\nscreenshot " + std::to_string(i) + ".png\n";
+        Run run = runOnDesktop(script, c.name);
+        std::vector<bool> ghosts;
+        for (int i = 0; i < 30; ++i) {
+            PngPixels frame = readPng(run.shots / (std::to_string(i) + ".png"));
+            ASSERT_EQ(frame.width, 480);
+            ghosts.push_back(c.ghost(frame, art, taskEntry, corner));
+        }
+        EXPECT_EQ(std::count(ghosts.begin(), ghosts.end(), true), 0);
+        // The frames looked at span the change.
+        PngPixels first = readPng(run.shots / "0.png"), last = readPng(run.shots / "29.png");
+        EXPECT_TRUE(shows(first, kCanvasX, kCanvasY, kPaint) || shows(first, 20, 100, kPaint));
+        EXPECT_FALSE(shows(last, kCanvasX, kCanvasY, kPaint));
+        EXPECT_FALSE(shows(last, 20, 100, kPaint));
     }
 }
 
