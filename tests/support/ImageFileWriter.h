@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TemporaryDirectory.h"
+
 namespace zv::test {
 
 using Bytes = std::vector<uint8_t>;
@@ -68,22 +70,5 @@ size_t findBytes(const Bytes& bytes, const std::string& pattern, size_t from = 0
 
 void writeFile(const std::filesystem::path& path, const Bytes& bytes);
 Bytes readFile(const std::filesystem::path& path);
-
-// A fresh directory under the system's temporary directory, removed with
-// everything in it when the object goes.
-class TemporaryDirectory {
-public:
-    TemporaryDirectory();
-    ~TemporaryDirectory();
-    TemporaryDirectory(const TemporaryDirectory&) = delete;
-    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-
-    const std::filesystem::path& path() const { return m_path; }
-    // Writes `bytes` to a file of that name inside and returns its path.
-    std::string write(const std::string& name, const Bytes& bytes) const;
-
-private:
-    std::filesystem::path m_path;
-};
 
 }  // namespace zv::test
