@@ -4,14 +4,12 @@
 // own cost per frame (scheduler hand-offs, the vblank, the frame handed to the
 // back end) beside the drawing's.
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "BenchRatios.h"
+#include "ProgramRuns.h"
 #include "pixmora.h"
 #include "support/ScheduledTest.h"
 #include "support/TemporaryDirectory.h"
@@ -36,35 +34,17 @@ const zv::test::TemporaryDirectory& benchTree() {
 
 // One run of zorvel with the blitting module for `frames` frames; its wall time.
 double secondsForRun(int frames) {
-    std::string command = std::string("'") + ZORVEL_PROGRAM + "' --headless --unpaced --root '" +
-                          benchTree().path().string() + "' --frames " + std::to_string(frames) +
-                          " --module usr/lib/zorvel/blitter.so >/dev/null 2>&1";
-    auto start = std::chrono::steady_clock::now();
-    int status = std::system(command.c_str());
-    auto end = std::chrono::steady_clock::now();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return std::chrono::duration<double>(end - start).count();
+    return zv::bench::secondsToRun(std::string("'") + ZORVEL_PROGRAM + "' --headless --unpaced --root '" +
+                                   benchTree().path().string() + "' --frames " + std::to_string(frames) +
+                                   " --module usr/lib/zorvel/blitter.so >/dev/null 2>&1");
 }
 
 // Time per frame of the whole program, without its start-up (a run of one
 // frame) and its end.
 void HeadlessRunnerFrame(benchmark::State& state) {
     static const double startUp = secondsForRun(1);
-    if (startUp < 0) {
-        state.SkipWithError("zorvel failed to run");
-        return;
-    }
-    double frameSeconds = 0;
-    for (auto _ : state) {
-        double seconds = secondsForRun(kFramesPerRun + 1);
-        if (seconds < 0) {
-            state.SkipWithError("zorvel failed to run");
-            return;
-        }
-        state.SetIterationTime((seconds - startUp) / kFramesPerRun);
-        frameSeconds += (seconds - startUp) / kFramesPerRun;
-    }
-    state.counters["frames_per_second"] = double(state.iterations()) / frameSeconds;
+    zv::bench::timeFramesOfRuns(state, secondsForRun, startUp, kFramesPerRun, "frames_per_second",
+                                "zorvel failed to run");
 }
 BENCHMARK(HeadlessRunnerFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
 

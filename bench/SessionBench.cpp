@@ -9,15 +9,13 @@
 // that the program's start-up, the loading screen and the way to the start
 // button cancel out.
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "BenchRatios.h"
+#include "ProgramRuns.h"
 #include "session/DesktopScript.h"
 #include "support/TemporaryDirectory.h"
 
@@ -53,11 +51,7 @@ double secondsForRun(int frames) {
     std::string command = std::string("'") + ZORVEL_PROGRAM + "' --headless --unpaced --root '" + ZORVEL_STAGED_ROOT +
                           "' --user bramo" + modules + " --script '" + scriptWithMenuOpenFor(frames).string() +
                           "' >/dev/null 2>&1";
-    auto start = std::chrono::steady_clock::now();
-    int status = std::system(command.c_str());
-    auto end = std::chrono::steady_clock::now();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return std::chrono::duration<double>(end - start).count();
+    return zv::bench::secondsToRun(command);
 }
 
 // The shortest of a few runs that leave the menu open for one frame: what
@@ -74,22 +68,8 @@ double baseSeconds() {
 
 void BM_WholeSessionHeadlessFrame(benchmark::State& state) {
     static const double base = baseSeconds();
-    if (base < 0) {
-        state.SkipWithError("zorvel failed to run the session");
-        return;
-    }
-    double frameSeconds = 0;
-    for (auto _ : state) {
-        double seconds = secondsForRun(kMeasuredFrames + 1);
-        if (seconds < 0) {
-            state.SkipWithError("zorvel failed to run the session");
-            return;
-        }
-        double perFrame = (seconds - base) / kMeasuredFrames;
-        state.SetIterationTime(perFrame);
-        frameSeconds += perFrame;
-    }
-    state.counters["fps"] = double(state.iterations()) / frameSeconds;
+    zv::bench::timeFramesOfRuns(state, secondsForRun, base, kMeasuredFrames, "fps",
+                                "zorvel failed to run the session");
 }
 BENCHMARK(BM_WholeSessionHeadlessFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
 
